@@ -1,0 +1,69 @@
+// The position model: fixed tables of 16-bit integers sized for the largest board
+// (6 x 8, 110 edges) and 12 plies. Lists keep their count in slot 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace velmox {
+
+constexpr int maxEdges = 110;    // edges of the 6 x 8 board; every edge table has slots 0..110
+constexpr int plyCount = 12;     // plies 0..11
+constexpr int maxChains = 100;   // capacity of one chain list
+constexpr int maxChainLength = 5;
+constexpr int maxNeighbours = 6;
+constexpr int minBoardRows = 4, maxBoardRows = 6;
+constexpr int minBoardCols = 4, maxBoardCols = 8;
+
+constexpr int16_t present = -1;
+constexpr int16_t removed = 0;
+constexpr int16_t wonScore = 32767;
+constexpr int16_t lostScore = -32767;
+
+enum Side : int16_t { white = 1, black = 2 };
+inline int otherSide(int s) { return 3 - s; }
+
+enum Direction : int16_t { north = 1, south = 2, east = 3, west = 4 };
+
+using BoardState = std::array<int16_t, maxEdges + 1>;  // present/removed per edge, slot 0 unused
+using MoveRecord = std::array<int16_t, maxChainLength + 1>;  // [0] = length, [1..n] = edges
+
+// A chain list: entry 0 holds the count in its slot 0; entries 1..count are chains.
+using ChainList = std::array<MoveRecord, maxChains + 1>;
+
+struct Model {
+  // Board size and placement.
+  int16_t boardRows = 6;
+  int16_t boardCols = 8;
+  int16_t boardTop = 3;
+  int16_t boardLeft = 36;
+  char dirLetter[5] = {' ', 'N', 'S', 'E', 'W'};
+
+  // Geometry, written by the board set-up or a saved game.
+  int16_t edgeCount = 0;
+  int16_t edgeNode[4][maxEdges + 1] = {};             // [1] orientation, [2] row, [3] column
+  int16_t edgeNeighbours[maxNeighbours + 1][maxEdges + 1] = {};  // [0] count
+  int16_t cellEdge[5][maxBoardCols + 1][maxBoardRows + 1] = {};  // [d][c][r]
+  int16_t protectedEdges[maxEdges + 1] = {};          // [0] count
+
+  // Game position and working copies.
+  int16_t sideToMove = white;
+  BoardState gameBoard{};
+  int16_t plyBoard[plyCount][maxEdges + 1] = {};
+  int16_t plySide[plyCount] = {};
+  ChainList plyMoves[plyCount] = {};
+  MoveRecord pendingMove{};
+  int16_t moveWidth = 0;
+  int16_t mobility[3] = {};
+  int16_t sideScore[3] = {};
+  int16_t edgeOrder[maxEdges + 1] = {};
+  int16_t positionHistory[11][maxEdges + 1] = {};
+};
+
+inline int chainCount(const ChainList& list) { return list[0][0]; }
+
+// Flags are -1 for true and 0 for false.
+int16_t isNeighbour(const Model& m, int a, int b);
+int16_t isProtected(const Model& m, int e);
+
+}  // namespace velmox

@@ -1,0 +1,39 @@
+// The one random generator of the program. Counter-based: draw i depends only on the seed
+// and i, so skipping k draws is one addition and a search may skip work without changing
+// the sequence that follows.
+#pragma once
+
+#include <cstdint>
+
+namespace velmox {
+
+struct Random {
+  uint64_t seed = 0;
+  uint64_t counter = 0;  // index of the next draw
+};
+
+void seedRandom(Random& rng, uint64_t seed);
+
+// Raw 24-bit draw: the fraction k / 2^24 is the single-precision uniform value r in [0, 1).
+inline uint32_t nextRandomBits(Random& rng) {
+  // Each 64-bit block feeds two draws; draw i uses block i / 2.
+  uint64_t i = rng.counter++;
+  uint64_t z = rng.seed + ((i >> 1) + 1) * 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<uint32_t>((i & 1) ? (z >> 40) : (z >> 8)) & 0xFFFFFFu;
+}
+
+// r uniform in [0, 1), single precision.
+inline float nextRandom(Random& rng) { return static_cast<float>(nextRandomBits(rng)) * 0x1p-24f; }
+
+// floor(n * r + 1): 1..n with equal chances. Done in integers, which gives exactly the
+// floating-point formula's value for r = k / 2^24 without any rounding at the top.
+inline int randomUpTo(Random& rng, int n) {
+  return static_cast<int>((static_cast<uint64_t>(nextRandomBits(rng)) * static_cast<uint64_t>(n)) >> 24) + 1;
+}
+
+inline void skipRandom(Random& rng, uint64_t draws) { rng.counter += draws; }
+
+}  // namespace velmox

@@ -1,0 +1,47 @@
+// The program-wide settings and flags shared by the subsystems. The key and clock handlers
+// change them; the main flow reads them at its next point of use.
+#pragma once
+
+#include <cstdint>
+
+namespace velmox {
+
+struct Settings {
+  int16_t debugLevel = 0;
+  int16_t noMouse = 0;
+  int16_t colorMode = -1;
+  int16_t soundOn = -1;
+  int16_t gameInProgress = 0;
+  int16_t quitRequested = 0;
+  int16_t maxLevel = 9;
+  int16_t level = 0;
+  float pauseSeconds = 1.0f;
+  int16_t playerType[3] = {0, 1, 2};
+  const char* playerTypeName[3] = {"", "KBD", "CMP"};
+  int16_t firstSide = 1;
+  int16_t whiteHomeAtBottom = 0;
+
+  int16_t colBlack = 0;
+  int16_t colBlue = 1;
+  int16_t colGreen = 2;
+  int16_t colCyan = 3;
+  int16_t colRed = 4;
+  int16_t colMagenta = 5;
+  int16_t colBrown = 6;
+  int16_t colText = 7;
+  int16_t colBright = 8;
+  float colPrompt = 14.0f;
+  int16_t colBackground = 1;
+  int16_t colBorder = 1;
+  int16_t colWhiteSide = 7;
+  int16_t colBlackSide = 4;
+  int16_t colTie = 2;
+  int16_t colReserved = 5;
+  int16_t colSpare = 3;
+};
+
+// The start values for the chosen display; colorMode, soundOn and noMouse are kept, and
+// firstSide is drawn by the caller.
+void applyStartValues(Settings& s);
+
+}  // namespace velmox

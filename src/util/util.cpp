@@ -1,0 +1,80 @@
+#include "util/util.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace velmox {
+
+int attributeForeground(int attr) { return (attr / 128) * 16 + ((attr & 127) % 16); }
+int attributeBackground(int attr) { return (attr & 127) / 16; }
+
+int16_t isLowerLetter(std::string_view text) { return flag(text >= "a" && text <= "z"); }
+
+std::string upperLetter(std::string_view text) {
+  if (text.empty()) return {};
+  return std::string(1, static_cast<char>(text[0] - 'a' + 'A'));
+}
+
+std::string numberText(double x) {
+  double f = std::floor(x);
+  return std::to_string(static_cast<long long>(std::fabs(f)));
+}
+
+int16_t digitInRange(std::string_view text, int lo, int hi) {
+  return flag(text >= std::string_view(numberText(lo)) && text <= std::string_view(numberText(hi)));
+}
+
+int centreColumn(std::string_view text) {
+  int k = static_cast<int>(text.size() / 2);
+  int down = 40 - k;  // 40.5 - k lies halfway between down and down + 1
+  return (down % 2 == 0) ? down : down + 1;
+}
+
+int gridScreenRow(const Model& m, int r) {
+  int offset;
+  switch (m.boardRows) {
+    case 6: offset = 0; break;
+    case 5: offset = 2; break;
+    case 4: offset = 4; break;
+    default: return 0;
+  }
+  return m.boardTop + 3 * (r - 1) + offset;
+}
+
+int gridScreenColumn(const Model& m, int c) { return m.boardLeft + 4 * (c - 1); }
+
+int displayRow(const Model& m, const Settings& s, int r) {
+  return s.whiteHomeAtBottom ? m.boardRows + 1 - r : r;
+}
+
+int displayColumn(int c) { return c; }
+
+int16_t isValidEdge(const Model& m, int e) { return flag(e >= 1 && e <= m.edgeCount); }
+
+int16_t isComputerSide(const Settings& s, int side) {
+  return flag(side >= 1 && side <= 2 && s.playerType[side] == 2);
+}
+
+int16_t bothSidesComputer(const Settings& s) { return isComputerSide(s, 1) & isComputerSide(s, 2); }
+
+int16_t isDecidedScore(int plyBest1) { return flag(std::abs(plyBest1) == 32767); }
+
+int16_t isUndecidedFirstPass(int plyBest1, int searchDepth) {
+  return flag(!isDecidedScore(plyBest1) && searchDepth == 1);
+}
+
+void waitSeconds(platform::Platform& p, double seconds) {
+  const double start = platform::timeOfDay(p);
+  // The absolute difference ends a pause that runs across midnight at once.
+  while (std::fabs(platform::timeOfDay(p) - start) < seconds) platform::idleWait(p);
+}
+
+void waitForKey(platform::Platform& p) {
+  platform::serviceEvents(p);
+  platform::discardKeys(p);
+  while (platform::inkey(p).empty()) platform::idleWait(p);
+}
+
+}  // namespace velmox

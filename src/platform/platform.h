@@ -13,6 +13,10 @@ namespace velmox::platform {
 
 struct Speaker;  // speaker.h
 
+// Thrown by the event service when the device asks the program to end (Ctrl-C, hang-up)
+// and no quit handler is set; the program's top level catches it.
+struct QuitRequested {};
+
 // A handler gets its context and the trap number (1..14 for keys, 0 for the timer).
 using EventHandler = void (*)(void* context, int which);
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/chain_index.h"
+
 namespace velmox {
 
 constexpr int maxEdges = 110;    // edges of the 6 x 8 board; every edge table has slots 0..110
@@ -58,6 +60,9 @@ struct Model {
   int16_t sideScore[3] = {};
   int16_t edgeOrder[maxEdges + 1] = {};
   int16_t positionHistory[11][maxEdges + 1] = {};
+
+  // Derived from the geometry by indexGeometry; scratch of the chain search.
+  ChainIndex chainIndex;
 };
 
 inline int chainCount(const ChainList& list) { return list[0][0]; }

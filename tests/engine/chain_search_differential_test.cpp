@@ -1,0 +1,155 @@
+// The fast chain search against the literal one on many random positions: the same list,
+// the same draws and the same edgeOrder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/chain_search.h"
+#include "support/chain_positions.h"
+#include "support/literal_chains.h"
+
+namespace velmox {
+namespace {
+
+struct Case {
+  int rows, cols;
+  uint64_t seed;
+  int usablePercent;
+  int width;
+  int ply;
+  std::string describe() const {
+    return std::to_string(rows) + "x" + std::to_string(cols) + " seed " + std::to_string(seed) +
+           " usable " + std::to_string(usablePercent) + "% width " + std::to_string(width) +
+           " ply " + std::to_string(ply);
+  }
+};
+
+// Runs both searches from copies of base and reports the first difference.
+void expectSameSearch(const Model& base, const Random& start, const Case& c) {
+  auto fast = std::make_unique<Model>(base);
+  auto literal = std::make_unique<Model>(base);
+  Random fastRng = start, literalRng = start;
+  findChains(*fast, fastRng, c.ply);
+  findChainsLiteral(*literal, literalRng, c.ply);
+
+  const ChainList& got = fast->plyMoves[c.ply];
+  const ChainList& want = literal->plyMoves[c.ply];
+  ASSERT_EQ(got[0][0], want[0][0]) << c.describe();
+  for (int j = 1; j <= maxChains; ++j)
+    for (int k = 0; k <= maxChainLength; ++k)
+      ASSERT_EQ(got[j][k], want[j][k]) << c.describe() << " chain " << j << " slot " << k;
+  EXPECT_EQ(0, std::memcmp(fast->plyMoves, literal->plyMoves, sizeof fast->plyMoves))
+      << c.describe();
+  EXPECT_EQ(0, std::memcmp(fast->edgeOrder, literal->edgeOrder, sizeof fast->edgeOrder))
+      << c.describe();
+  EXPECT_EQ(fastRng.seed, literalRng.seed) << c.describe();
+  EXPECT_EQ(fastRng.counter, literalRng.counter) << c.describe();
+}
+
+// Leftovers of earlier searches, so that a search writing outside its entries shows.
+void scribble(Model& m, Random& rng) {
+  for (auto& list : m.plyMoves)
+    for (auto& entry : list)
+      for (auto& slot : entry) slot = static_cast<int16_t>(randomUpTo(rng, 200) - 50);
+  for (auto& e : m.edgeOrder) e = static_cast<int16_t>(randomUpTo(rng, 110));
+}
+
+// Protection beyond the set-up's walk: any edges, not necessarily touching.
+void protectMore(Model& m, int extra, Random& rng) {
+  for (int i = 0; i < extra && m.protectedEdges[0] < maxEdges; ++i)
+    m.protectedEdges[++m.protectedEdges[0]] = static_cast<int16_t>(randomUpTo(rng, m.edgeCount));
+}
+
+TEST(ChainSearchDifferential, MatchesTheLiteralSearchOnRandomPositions) {
+  const int percents[] = {100, 95, 85, 70, 60, 50, 40, 30, 20, 12, 6};
+  const int widths[] = {0, 1, 6, 26, 46, 100};
+  Random gen;
+  seedRandom(gen, 2024);
+  int positions = 0;
+  for (int rows = minBoardRows; rows <= maxBoardRows; ++rows) {
+    for (int cols = minBoardCols; cols <= maxBoardCols; ++cols) {
+      for (int i = 0; i < 160; ++i) {
+        Case c{rows,
+               cols,
+               1000u * static_cast<uint64_t>(rows * 10 + cols) + i,
+               percents[i % std::size(percents)],
+               0,
+               randomUpTo(gen, plyCount) - 1};
+        auto m = makeBoard(rows, cols, c.seed, i % 7 == 0);
+        if (i % 5 == 1) {
+          protectMore(*m, randomUpTo(gen, 12), gen);
+          indexGeometry(*m);
+        }
+        keepUsable(*m, c.ply, usableCount(*m, c.ply) * c.usablePercent / 100, gen);
+        scribble(*m, gen);
+        Random start;
+        seedRandom(start, c.seed * 31 + 7);
+        skipRandom(start, static_cast<uint64_t>(randomUpTo(gen, 4) - 1));  // both parities
+        for (int w : widths) {
+          c.width = w;
+          m->moveWidth = static_cast<int16_t>(w);
+          expectSameSearch(*m, start, c);
+          if (HasFatalFailure()) return;
+        }
+        // Beyond the list's capacity the last entry keeps being replaced.
+        if (i % 8 == 0) {
+          c.width = 150;
+          m->moveWidth = 150;
+          expectSameSearch(*m, start, c);
+          if (HasFatalFailure()) return;
+        }
+        ++positions;
+      }
+    }
+  }
+  EXPECT_EQ(positions, 15 * 160);
+}
+
+// Lists the set-up never makes (a saved game may bring anything): entries off the board,
+// the edge itself, one-sided neighbours.
+TEST(ChainSearchDifferential, MatchesTheLiteralSearchOnIrregularLists) {
+  Random gen;
+  seedRandom(gen, 77);
+  for (int i = 0; i < 300; ++i) {
+    Case c{4 + i % 3, 4 + i % 5, 500u + i, 100, 0, 1};
+    auto m = makeBoard(c.rows, c.cols, c.seed, true);
+    for (int k = 0; k < 10; ++k) {
+      const int e = randomUpTo(gen, m->edgeCount);
+      const int slot = randomUpTo(gen, maxNeighbours);
+      m->edgeNeighbours[slot][e] = static_cast<int16_t>(randomUpTo(gen, 130) - 10);
+      if (m->edgeNeighbours[0][e] < slot) m->edgeNeighbours[0][e] = static_cast<int16_t>(slot);
+    }
+    indexGeometry(*m);
+    keepUsable(*m, c.ply, m->edgeCount * (20 + i % 80) / 100, gen);
+    Random start;
+    seedRandom(start, c.seed);
+    for (int w : {0, 1, 6, 46, 100, 150}) {
+      c.width = w;
+      m->moveWidth = static_cast<int16_t>(w);
+      expectSameSearch(*m, start, c);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(ChainSearchDifferential, ShuffleMatchesTheLiteralExchanges) {
+  for (int n : {1, 2, 3, 40, 49, 97, 110}) {
+    for (uint64_t skip : {0, 1}) {
+      Random a, b;
+      seedRandom(a, 99 + n);
+      skipRandom(a, skip);
+      b = a;
+      int16_t fast[maxEdges + 1] = {}, literal[maxEdges + 1] = {};
+      shuffle(a, fast, n);
+      shuffleLiteral(b, literal, n);
+      EXPECT_EQ(0, std::memcmp(fast, literal, sizeof fast)) << n;
+      EXPECT_EQ(a.counter, b.counter) << n;
+      EXPECT_EQ(a.counter, skip + 2u * n) << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmox

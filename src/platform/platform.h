@@ -40,11 +40,22 @@ struct Timer {
   double nextDue = 0.0;  // monotonic seconds
 };
 
+struct MouseReport {
+  uint8_t buttons = 0;
+  int16_t row = 1, col = 1;
+};
+
+constexpr int mouseReportQueueSize = 8;
+
 struct MouseState {
-  bool present = false;   // the terminal reports the mouse and the user allowed it
+  bool present = false;  // the terminal reports the mouse and the user allowed it
   bool driverReset = false;
-  uint8_t buttons = 0;    // bit 0 left, bit 1 right, bit 2 middle
-  int row = 1, col = 1;   // text cell under the pointer
+  uint8_t buttons = 0;   // bit 0 left, bit 1 right, bit 2 middle
+  int row = 1, col = 1;  // text cell under the pointer
+  // Button changes function 3 has not reported yet, oldest first: a click made between two
+  // polls is seen pressed, then released. Motion only moves the newest entry.
+  MouseReport pending[mouseReportQueueSize];
+  int pendingCount = 0;
 };
 
 constexpr int keyQueueSize = 64;
@@ -66,10 +77,17 @@ struct Platform {
   int trapHead = 0, trapCount = 0;
   bool inHandler = false;
   bool quitSignalled = false;  // the device asked the program to end (Ctrl-C, hang-up)
+  bool quitDelivered = false;  // the quit handler ran, or QuitRequested was thrown
+  // Called once when the device asks the program to end; when not set, the event service
+  // throws QuitRequested instead. It may run while another handler waits, since that one
+  // might never return (a dialog waiting for a key).
+  EventHandler quitHandler = nullptr;
+  void* quitContext = nullptr;
 
   // Cheap path of the event service: the backend is polled only every pollStride calls
   // or when a wait asks for it.
   uint32_t serviceCalls = 0;
+  uint32_t pollStride = 512;
   double lastPoll = 0.0;
 
   MouseState mouse;
@@ -82,6 +100,8 @@ void initPlatform(Platform& p, Backend& backend);
 // The event service: takes pending input and runs due key and timer handlers, one at a
 // time. Never sleeps; costs a few instructions when nothing is due.
 void serviceEvents(Platform& p);
+// The same, polling the backend at once (a single check outside a loop).
+void serviceEventsNow(Platform& p);
 // One pass of a waiting loop: serves events, sends the screen, then blocks on input for
 // a few milliseconds (the headless backend moves its virtual clock instead).
 void idleWait(Platform& p);

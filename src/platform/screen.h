@@ -30,9 +30,9 @@ struct MousePointer {
 struct TextScreen {
   Cell cells[screenRows][screenCols];
   int cursorRow = 1, cursorCol = 1;
-  int foreground = 7;   // 0..31, 16 and above blink
-  int background = 0;   // 0..7
-  int border = 0;       // 0..15
+  int foreground = 7;  // 0..31, 16 and above blink
+  int background = 0;  // 0..7
+  int border = 0;      // 0..15
   bool cursorVisible = false;
   MousePointer pointer;
   uint64_t version = 0;  // bumped on every change, so a flush can tell nothing changed
@@ -58,7 +58,12 @@ uint8_t screenAttr(const TextScreen& s, int row, int col);
 void copyCellsOut(const TextScreen& s, int row, int col, int count, Cell* out);
 void copyCellsIn(TextScreen& s, int row, int col, int count, const Cell* in);
 
-// Tests and diagnostics: a row as UTF-8 text, and the whole screen with row numbers.
+// The cell as the user sees it: the stored one, or under a visible mouse pointer the
+// pointer's masks applied to it.
+Cell displayedCell(const TextScreen& s, int row, int col);
+
+// Tests and diagnostics: a row as UTF-8 text without its trailing blanks, and the whole
+// screen with row numbers.
 std::string rowText(const TextScreen& s, int row);
 std::string screenDump(const TextScreen& s);
 

@@ -21,7 +21,7 @@ void renderStream(NoteStream& s, int16_t* out, int count) {
   int done = 0;
   while (done < count) {
     const uint32_t current = s.generation.load(std::memory_order_acquire);
-    if (s.wave.active && s.waveGeneration != current) s.wave.active = false;
+    if (s.wave.active && s.waveGeneration != current) resyncWave(s.wave);  // stopped
     if (!s.wave.active) {
       bool found = false;
       uint32_t head = s.head.load(std::memory_order_relaxed);

@@ -62,11 +62,20 @@ TEST(MmlDuration, IntegerArithmeticOfTempoLengthAndDots) {
   };
   const Case cases[] = {
       {"C", 200, 175},  // T120 L4 MN by default: half a second, 7/8 sounding
-      {"MLC", 200, 200},    {"MSC", 200, 150},      {"L8C", 100, 87},    {"C8", 100, 87},
-      {"C.", 300, 262},     {"C..", 450, 393},      {"T255L64C", 5, 4},  // 96000 / 16320 = 5 in
-                                                                         // integers
-      {"T255L64MLC", 5, 5}, {"T32L1C", 3000, 2625}, {"T60C2", 800, 700}, {"P4", 200, 0},
-      {"P8.", 150, 0},      {"MLP4", 200, 0},
+      {"MLC", 200, 200},
+      {"MSC", 200, 150},
+      {"L8C", 100, 87},
+      {"C8", 100, 87},
+      {"C.", 300, 262},
+      {"C..", 450, 393},
+      {"T255L64C", 5, 4},  // 96000 / 16320 = 5 in
+                           // integers
+      {"T255L64MLC", 5, 5},
+      {"T32L1C", 3000, 2625},
+      {"T60C2", 800, 700},
+      {"P4", 200, 0},
+      {"P8.", 150, 0},
+      {"MLP4", 200, 0},
   };
   for (const Case& c : cases) {
     const Parsed p = parseAll(c.tune);
@@ -165,7 +174,9 @@ TEST(MmlMalformed, RandomStringsAlwaysTerminateWithSaneNotes) {
       ASSERT_LE(pos, tune.size()) << tune;
     }
     ASSERT_LE(pos, tune.size()) << tune;
-    if (step == MmlStep::end) ASSERT_EQ(pos, tune.size()) << tune;
+    if (step == MmlStep::end) {
+      ASSERT_EQ(pos, tune.size()) << tune;
+    }
     ASSERT_GE(state.octave, 0);
     ASSERT_LE(state.octave, 6);
     ASSERT_GE(state.tempo, 32);

@@ -1,0 +1,220 @@
+#include "engine/chain_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/chains.h"
+#include "support/chain_positions.h"
+#include "support/literal_chains.h"
+
+namespace velmox {
+namespace {
+
+constexpr int ply = 2;
+
+std::vector<int> edgeSet(const MoveRecord& chain) {
+  std::vector<int> set(chain.begin() + 1, chain.begin() + 1 + chain[0]);
+  std::sort(set.begin(), set.end());
+  return set;
+}
+
+// Every stored chain is a legal chain of one length, and no edge set comes twice.
+void expectSoundList(const Model& m, int p) {
+  const ChainList& list = m.plyMoves[p];
+  std::set<std::vector<int>> seen;
+  for (int j = 1; j <= chainCount(list); ++j) {
+    EXPECT_EQ(list[j][0], list[1][0]) << "chain " << j;
+    EXPECT_EQ(validateChain(m, p, list[j].data()), -1) << moveText(m, list[j].data(), true);
+    EXPECT_TRUE(seen.insert(edgeSet(list[j])).second) << moveText(m, list[j].data(), true);
+  }
+}
+
+// A 4 x 4 board without protected edges; tests choose the usable edges at ply 2.
+struct ChainSearch : testing::Test {
+  std::unique_ptr<Model> m = makeBoard(4, 4, 1, true);
+  Random rng;
+
+  void SetUp() override { seedRandom(rng, 5); }
+
+  void onlyUsable(std::initializer_list<int> edges) {
+    for (int e = 1; e <= maxEdges; ++e) m->plyBoard[ply][e] = removed;
+    for (int e : edges) m->plyBoard[ply][e] = present;
+  }
+  void protect(std::initializer_list<int> edges) {
+    m->protectedEdges[0] = 0;
+    for (int e : edges) m->protectedEdges[++m->protectedEdges[0]] = static_cast<int16_t>(e);
+    indexGeometry(*m);
+  }
+  const ChainList& search(int width) {
+    m->moveWidth = static_cast<int16_t>(width);
+    findChains(*m, rng, ply);
+    expectSoundList(*m, ply);
+    return m->plyMoves[ply];
+  }
+};
+
+// 4 x 4 numbering: cell (1, 1) has N 1, W 2, E 4, S 10; the top border is 1, 3, 5, 7 and
+// the east border of row 1 is 9; edges 4, 10, 12 and 13 meet at the top left of cell (2, 2).
+TEST_F(ChainSearch, FindsTheLongestLengthAndEverySetOnce) {
+  const struct {
+    const char* what;
+    std::initializer_list<int> usable;
+    int length;
+    std::vector<std::vector<int>> sets;  // all of them, in any order
+  } cases[] = {
+      {"one path of two", {1, 2}, 2, {{1, 2}}},
+      {"two apart pairs", {1, 2, 39, 40}, 2, {{1, 2}, {39, 40}}},
+      {"three at one corner", {10, 12, 13}, 3, {{10, 12, 13}}},
+      {"four at one corner", {4, 10, 12, 13}, 4, {{4, 10, 12, 13}}},
+      {"the sides of a cell", {1, 2, 4, 10}, 4, {{1, 2, 4, 10}}},
+      {"a cell and one more", {1, 2, 4, 10, 3}, 5, {{1, 2, 3, 4, 10}}},
+      {"a straight five beside a pair", {1, 3, 5, 7, 9, 37, 38}, 5, {{1, 3, 5, 7, 9}}},
+      {"a path of six", {1, 3, 5, 7, 9, 18}, 5, {{1, 3, 5, 7, 9}, {3, 5, 7, 9, 18}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int width : {1, 6, 46, 100}) {
+      onlyUsable(c.usable);
+      const ChainList& list = search(width);
+      ASSERT_EQ(chainCount(list), std::min<int>(width, static_cast<int>(c.sets.size())));
+      EXPECT_EQ(list[1][0], c.length);
+      for (int j = 1; j <= chainCount(list); ++j)
+        EXPECT_NE(std::find(c.sets.begin(), c.sets.end(), edgeSet(list[j])), c.sets.end());
+    }
+  }
+}
+
+TEST_F(ChainSearch, ProtectedEdgesAreNeverPartOfAChain) {
+  protect({12, 13});
+  onlyUsable({4, 10, 12, 13});
+  const ChainList& list = search(46);
+  ASSERT_EQ(chainCount(list), 1);
+  EXPECT_EQ(edgeSet(list[1]), (std::vector<int>{4, 10}));  // past the protected corner
+
+  for (int e = 1; e <= 40; ++e) m->plyBoard[ply][e] = present;
+  const ChainList& full = search(100);
+  ASSERT_EQ(chainCount(full), 100);
+  for (int j = 1; j <= 100; ++j)
+    for (int k = 1; k <= full[j][0]; ++k) EXPECT_TRUE(full[j][k] != 12 && full[j][k] != 13);
+}
+
+TEST_F(ChainSearch, NoTouchingPairMeansNoMoveAfterFourShuffles) {
+  for (auto usable : {std::initializer_list<int>{}, {1, 40}, {1, 6, 19, 33}}) {
+    onlyUsable(usable);
+    Random replay = rng;
+    int16_t order[maxEdges + 1] = {};
+    for (int pass = 0; pass < 4; ++pass) shuffleLiteral(replay, order, 40);
+    for (int width : {0, 46}) {
+      m->moveWidth = static_cast<int16_t>(width);
+      Random r = rng;
+      findChains(*m, r, ply);
+      EXPECT_EQ(chainCount(m->plyMoves[ply]), 0);
+      EXPECT_EQ(r.counter, replay.counter);
+      EXPECT_EQ(0, std::memcmp(m->edgeOrder + 1, order + 1, 40 * sizeof(int16_t)));
+    }
+  }
+}
+
+// Width 0 takes the first usable candidate at every level from the first start edge that
+// has one, so a board with a chain of five can yield a shorter one.
+TEST_F(ChainSearch, WidthZeroDescendsGreedily) {
+  std::set<int> lengths;
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    seedRandom(rng, seed);
+    onlyUsable({1, 3, 5, 7, 9, 37, 38, 23, 32});
+    const ChainList& list = search(0);
+    ASSERT_EQ(chainCount(list), 1) << seed;
+    lengths.insert(list[1][0]);
+    EXPECT_EQ(search(1)[1][0], 5) << seed;
+  }
+  EXPECT_TRUE(lengths.count(5));
+  EXPECT_TRUE(lengths.count(2));
+}
+
+TEST_F(ChainSearch, WidthBoundsTheList) {
+  for (int width : {0, 1, 6, 26, 46, 99, 100}) {
+    onlyUsable({});
+    for (int e = 1; e <= 40; ++e) m->plyBoard[ply][e] = present;
+    const ChainList& list = search(width);
+    EXPECT_EQ(chainCount(list), std::max(width, 1)) << width;
+    EXPECT_EQ(list[1][0], 5);
+  }
+}
+
+// Beyond a width of 100 the list stays at 100 and only its last entry keeps changing.
+TEST_F(ChainSearch, HundredChainsAtMostAndTheLastOneReplaced) {
+  onlyUsable({});
+  for (int e = 1; e <= 40; ++e) m->plyBoard[ply][e] = present;
+  const Random start = rng;
+  ChainList capped = search(100);
+  for (int width : {101, 150, 32767}) {
+    rng = start;
+    const ChainList& list = search(width);
+    ASSERT_EQ(chainCount(list), 100);
+    for (int j = 1; j < 100; ++j) EXPECT_EQ(list[j], capped[j]) << width << " chain " << j;
+    EXPECT_NE(list[100], capped[100]) << width;
+  }
+}
+
+// Frozen counts of distinct edge sets per length, from listing every path.
+TEST(ChainSets, FrozenCountsOnFixedPositions) {
+  const struct {
+    const char* what;
+    int rows, cols;
+    bool full;
+    int usablePercent;
+    std::array<long, 6> counts;
+  } cases[] = {
+      {"full 4x4", 4, 4, true, 100, {0, 0, 94, 276, 875, 2900}},
+      {"full 6x8", 6, 8, true, 100, {0, 0, 286, 926, 3277, 12284}},
+      {"5x6 set up, seed 11", 5, 6, false, 100, {0, 0, 149, 427, 1323, 4294}},
+      {"6x8 set up, seed 11, 60%", 6, 8, false, 60, {0, 0, 107, 214, 467, 1073}},
+      {"6x8 set up, seed 11, 20%", 6, 8, false, 20, {0, 0, 12, 9, 6, 3}},
+  };
+  for (const auto& c : cases) {
+    auto m = makeBoard(c.rows, c.cols, 11, c.full);
+    Random gen;
+    seedRandom(gen, 3);
+    keepUsable(*m, 0, m->edgeCount * c.usablePercent / 100, gen);
+    EXPECT_EQ(countChainSets(*m, 0), c.counts) << c.what;
+  }
+}
+
+// The list agrees with the count of sets: the longest length that has a set is forced, and
+// with the width above the count every set is listed.
+TEST(ChainSets, TheListHoldsEverySetOfTheForcedLength) {
+  Random gen;
+  seedRandom(gen, 8);
+  for (int i = 0; i < 120; ++i) {
+    auto m = makeBoard(4 + i % 3, 4 + i % 5, 40 + i, false);
+    keepUsable(*m, 0, m->edgeCount * (4 + i % 20) / 100, gen);
+    const auto counts = countChainSets(*m, 0);
+    int forced = 0;
+    for (int n = 2; n <= maxChainLength; ++n)
+      if (counts[n] > 0) forced = n;
+    for (int width : {1, 6, 46, 100}) {
+      m->moveWidth = static_cast<int16_t>(width);
+      Random rng;
+      seedRandom(rng, i);
+      findChains(*m, rng, 0);
+      const ChainList& list = m->plyMoves[0];
+      expectSoundList(*m, 0);
+      if (forced == 0) {
+        EXPECT_EQ(chainCount(list), 0);
+        continue;
+      }
+      EXPECT_EQ(list[1][0], forced);
+      EXPECT_EQ(chainCount(list), std::min<long>(width, counts[forced])) << i << " " << width;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmox

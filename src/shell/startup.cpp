@@ -5,48 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/mouse.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "shell/banner.h"
 #include "shell/program.h"
-#include "shell/title.h"
 
 namespace velmox {
-
-void detectDisplayAndSound(platform::Platform& p, const RunOptions& options, int16_t& colorMode,
-                           int16_t& soundOn) {
-  const bool monoAdapter = (p.equipmentByte & 0x30) == 0x30;
-  colorMode = monoAdapter ? 0 : -1;
-  if (options.monochrome) colorMode = 0;
-  if (options.colour) colorMode = -1;
-  soundOn = options.soundOff ? 0 : -1;
-}
-
-void startUp(Program& g) {
-  auto& p = g.platform;
-  auto& s = g.settings;
-  platform::setColour(p.screen, 7, 0);
-  platform::setBorder(p.screen, 0);
-  platform::clearScreen(p.screen);
-
-  seedRandom(g.rng, static_cast<uint64_t>(platform::timeOfDay(p) * 18.2065));
-  s.debugLevel = 0;
-  s.gameInProgress = 0;
-  s.quitRequested = 0;
-  s.maxLevel = 9;
-  s.noMouse = g.options.noMouse ? -1 : 0;
-  detectDisplayAndSound(p, g.options, s.colorMode, s.soundOn);
-
-  showTitle(p, g.rng, s.colorMode != 0, s.soundOn != 0, bannerText);
-
-  if (!s.noMouse) platform::mouseReset(p);
-
-  applyStartValues(s);
-  s.firstSide = static_cast<int16_t>(randomUpTo(g.rng, 2));
-  g.model = Model{};
-  // The key and clock handlers and the match loop join here as they are built.
-}
 
 int runProgram(int argc, char** argv) {
   switch (infoRequest(argc, argv)) {

@@ -205,6 +205,25 @@ TEST_F(SdlDevice, CallbackPlaysTheQueueWithoutPrintingAnything) {
   EXPECT_EQ(printed, "");
 }
 
+// Sound libraries print their complaints on stderr, which is the game's screen.
+TEST(SdlDeviceMissing, FailingBackendsPrintNothing) {
+  for (const char* backendName : {"alsa", "pulseaudio", "pipewire", "none-such"}) {
+    ScopedEnv sdl("SDL_AUDIODRIVER", backendName);
+    ScopedEnv alsa("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf");  // no usable card
+    ScopedEnv pulse("PULSE_SERVER", "unix:/nonexistent/pulse");
+    ScopedEnv pipewire("PIPEWIRE_REMOTE", "/nonexistent/pipewire");
+    HeadlessBackend backend;
+    Platform p;
+    initPlatform(p, backend);
+    ::testing::internal::CaptureStderr();
+    openSpeaker(p, SoundDriver::device);
+    sound(p, 440, 1);
+    waitForQueue(p);
+    closeSpeaker(p);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << backendName;
+  }
+}
+
 TEST_F(SdlDevice, StopsAndReopensCleanly) {
   for (int i = 0; i < 3; ++i) {
     openSpeaker(p, SoundDriver::device);

@@ -65,6 +65,8 @@ void HeadlessBackend::pushMouseOnWait(uint8_t buttons, int row, int col) {
 void HeadlessBackend::present(const TextScreen& screen, bool force) {
   ++presents_;
   if (force) ++forcedPresents_;
+  if (screen.version == shownVersion_ && presents_ > 1) return;
+  shownVersion_ = screen.version;
   for (int r = 1; r <= screenRows; ++r)
     for (int c = 1; c <= screenCols; ++c) shown_[r - 1][c - 1] = displayedCell(screen, r, c);
 }

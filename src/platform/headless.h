@@ -68,6 +68,7 @@ class HeadlessBackend : public Backend {
   std::deque<Scripted> timed_;  // ordered by time, stable
   std::deque<InputEvent> onWait_;
   Cell shown_[screenRows][screenCols];
+  uint64_t shownVersion_ = 0;
   int presents_ = 0, forcedPresents_ = 0, waits_ = 0;
 };
 

@@ -142,7 +142,7 @@ TEST_F(SpeakerDriverChoice, ExplicitFilePathWinsAndAFileThatCannotOpenFallsBackT
   rmdir(dir);
 }
 
-TEST_F(SpeakerDriverChoice, UnknownValueFallsBackToDeviceOrSilence) {
+TEST_F(SpeakerDriverChoice, UnknownValueTriesTheDeviceThenSilence) {
   ScopedEnv env("VELMOX_SOUND", "bogus");
   ScopedEnv sdl("SDL_AUDIODRIVER", "none-such");  // no device can open
   openSpeaker(p);

@@ -1,5 +1,5 @@
-// What the chain search derives from the geometry: per-edge neighbour lists in compact form
-// and as bit masks, plus the scratch table it uses to recognise a repeated edge set.
+// What the chain search derives from the geometry: the neighbour lists in compact form and
+// as bit masks, and the scratch table in which it recognises a repeated edge set.
 #pragma once
 
 #include <cstdint>
@@ -13,24 +13,22 @@ struct EdgeMask {
 
 struct ChainIndex {
   static constexpr int slots = 111;      // edge numbers 0..110
-  static constexpr int seenSlots = 256;  // dedup table, a power of two above 2 x 100
+  static constexpr int seenSlots = 256;  // a power of two, well above the 99 sets it holds
 
   int16_t edgeCount = 0;  // board the index was built for; 0 until indexGeometry runs
-  // The neighbour lists in their own order, once with the repeated entry the set-up leaves
-  // in some lists and once without it.
+  EdgeMask boardMask;     // edges 1..edgeCount
+  // Each neighbour list in its own order: as given (the set-up repeats one entry in some
+  // lists), and with repeats dropped.
   uint8_t listCount[slots] = {};
   uint8_t list[slots][6] = {};
   uint8_t distinctCount[slots] = {};
   uint8_t distinct[slots][6] = {};
   EdgeMask neighbourMask[slots] = {};
 
-  // Edge sets stored in the current list; a slot is live when its stamp is the current one.
-  struct Seen {
-    EdgeMask set;
-    uint32_t stamp = 0;
-  };
-  Seen seen[seenSlots] = {};
+  // Edge sets of the list being built: slot i is live while seenStamp[i] == stamp.
   uint32_t stamp = 0;
+  uint32_t seenStamp[seenSlots] = {};
+  EdgeMask seenSet[seenSlots] = {};
 };
 
 }  // namespace velmox

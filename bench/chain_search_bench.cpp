@@ -1,0 +1,96 @@
+// The chain search, fast and literal, on the same fixed positions.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/chain_search.h"
+#include "support/chain_positions.h"
+#include "support/literal_chains.h"
+
+namespace velmox {
+namespace {
+
+constexpr int benchPly = 1;
+
+struct Position {
+  const char* name;
+  int rows, cols;
+  bool full;
+  int usablePercent;
+};
+
+std::unique_ptr<Model> makePosition(const Position& pos) {
+  auto m = makeBoard(pos.rows, pos.cols, 17, pos.full);
+  Random gen;
+  seedRandom(gen, 23);
+  keepUsable(*m, benchPly, m->edgeCount * pos.usablePercent / 100, gen);
+  return m;
+}
+
+template <void (*Search)(Model&, Random&, int)>
+void runSearch(benchmark::State& state, const Position& pos, int width) {
+  auto m = makePosition(pos);
+  m->moveWidth = static_cast<int16_t>(width);
+  Random rng;
+  seedRandom(rng, 1);
+  for (auto _ : state) {
+    Search(*m, rng, benchPly);
+    benchmark::DoNotOptimize(m->plyMoves[benchPly][0][0]);
+  }
+}
+
+const bool registered = [] {
+  static const Position positions[] = {
+      {"full6x8", 6, 8, true, 100},
+      {"full4x4", 4, 4, true, 100},
+      {"usable60", 6, 8, false, 60},
+      {"usable20", 6, 8, false, 20},
+  };
+  for (const Position& pos : positions) {
+    for (int width : {6, 26, 46}) {
+      const std::string name =
+          std::string("BM_Chains/") + pos.name + "/w" + std::to_string(width) + "/";
+      benchmark::RegisterBenchmark((name + "fast").c_str(), [&pos, width](benchmark::State& s) {
+        runSearch<findChains>(s, pos, width);
+      });
+      benchmark::RegisterBenchmark((name + "literal").c_str(), [&pos, width](benchmark::State& s) {
+        runSearch<findChainsLiteral>(s, pos, width);
+      });
+    }
+  }
+  return true;
+}();
+
+}  // namespace
+}  // namespace velmox
+
+namespace velmox {
+namespace {
+
+template <void (*Shuffle)(Random&, int16_t*, int)>
+void BM_Shuffle(benchmark::State& state) {
+  int16_t order[maxEdges + 1] = {};
+  Random rng;
+  seedRandom(rng, 1);
+  for (auto _ : state) {
+    Shuffle(rng, order, maxEdges);
+    benchmark::DoNotOptimize(order);
+  }
+}
+BENCHMARK(BM_Shuffle<shuffle>)->Name("BM_Shuffle/110/fast");
+BENCHMARK(BM_Shuffle<shuffleLiteral>)->Name("BM_Shuffle/110/literal");
+
+void BM_Draws(benchmark::State& state) {
+  Random rng;
+  seedRandom(rng, 1);
+  for (auto _ : state) {
+    uint32_t sum = 0;
+    for (int i = 0; i < 2 * maxEdges; ++i) sum += static_cast<uint32_t>(randomUpTo(rng, maxEdges));
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_Draws)->Name("BM_Draws/220");
+
+}  // namespace
+}  // namespace velmox

@@ -15,14 +15,22 @@ struct ChainIndex {
   static constexpr int slots = 111;      // edge numbers 0..110
   static constexpr int seenSlots = 256;  // a power of two, well above the 99 sets it holds
 
-  int16_t edgeCount = 0;  // board the index was built for; 0 until indexGeometry runs
-  EdgeMask boardMask;     // edges 1..edgeCount
-  // Each neighbour list in its own order: as given (the set-up repeats one entry in some
-  // lists), and with repeats dropped.
-  uint8_t listCount[slots] = {};
-  uint8_t list[slots][6] = {};
-  uint8_t distinctCount[slots] = {};
-  uint8_t distinct[slots][6] = {};
+  // A neighbour list in its own order, and each entry's distance from the list's window
+  // base, so that one 64-bit window of a mask covers the whole list.
+  struct List {
+    uint8_t count = 0;
+    uint8_t edge[6] = {};
+    uint8_t offset[6] = {};
+  };
+
+  int16_t edgeCount = 0;   // board the index was built for; 0 until indexGeometry runs
+  bool symmetric = false;  // every neighbour lists the edge back, as the set-up makes them
+  EdgeMask boardMask;      // edges 1..edgeCount
+  // The lists as given (the set-up repeats one entry in some of them) and without repeats.
+  List given[slots] = {};
+  List distinct[slots] = {};
+  uint8_t windowBase[slots] = {};
+  bool windowed[slots] = {};  // false when a list spans more than 64 edge numbers
   EdgeMask neighbourMask[slots] = {};
 
   // Edge sets of the list being built: slot i is live while seenStamp[i] == stamp.

@@ -13,44 +13,39 @@ namespace {
 static_assert(ChainIndex::slots == maxEdges + 1);
 static_assert(maxNeighbours == 6 && maxChains == 100 && maxChainLength == 5);
 
-inline EdgeMask bitOf(int e) {
+// The masks are worked on as one 128-bit value: indexing a word by edge number would go
+// through memory on every test.
+__extension__ using Bits = unsigned __int128;
+
+inline Bits bits(const EdgeMask& m) {
+  return (static_cast<Bits>(m.word[1]) << 64) | m.word[0];
+}
+inline EdgeMask edgeMask(Bits b) {
   EdgeMask m;
-  m.word[e >> 6] = uint64_t{1} << (e & 63);
+  m.word[0] = static_cast<uint64_t>(b);
+  m.word[1] = static_cast<uint64_t>(b >> 64);
   return m;
 }
-inline bool has(const EdgeMask& m, int e) {
-  return (m.word[e >> 6] >> (e & 63)) & 1;
+inline Bits bitOf(int e) {
+  return static_cast<Bits>(1) << e;
 }
-inline bool any(const EdgeMask& m) {
-  return (m.word[0] | m.word[1]) != 0;
+inline bool has(Bits m, int e) {
+  return static_cast<bool>((m >> e) & 1);
 }
-inline bool same(const EdgeMask& a, const EdgeMask& b) {
-  return ((a.word[0] ^ b.word[0]) | (a.word[1] ^ b.word[1])) == 0;
+// Lowest edge of a non-empty mask.
+inline int lowest(Bits m) {
+  const uint64_t lo = static_cast<uint64_t>(m);
+  return lo != 0 ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(m >> 64));
 }
-inline EdgeMask operator|(const EdgeMask& a, const EdgeMask& b) {
-  EdgeMask m;
-  m.word[0] = a.word[0] | b.word[0];
-  m.word[1] = a.word[1] | b.word[1];
-  return m;
-}
-// a without the edges of b
-inline EdgeMask without(const EdgeMask& a, const EdgeMask& b) {
-  EdgeMask m;
-  m.word[0] = a.word[0] & ~b.word[0];
-  m.word[1] = a.word[1] & ~b.word[1];
-  return m;
-}
-inline EdgeMask both(const EdgeMask& a, const EdgeMask& b) {
-  EdgeMask m;
-  m.word[0] = a.word[0] & b.word[0];
-  m.word[1] = a.word[1] & b.word[1];
-  return m;
+inline int population(Bits m) {
+  return __builtin_popcountll(static_cast<uint64_t>(m)) +
+         __builtin_popcountll(static_cast<uint64_t>(m >> 64));
 }
 
 // Present at ply p, on the board and not protected.
-EdgeMask usableEdges(const Model& m, int p, const ChainIndex& ix) {
+Bits usableEdges(const Model& m, int p, const ChainIndex& ix) {
   const int16_t* row = m.plyBoard[p];
-  uint64_t bits[2] = {0, 0};
+  uint64_t word[2] = {0, 0};
   int e = 0;
 #if defined(__SSE2__)
   const __m128i presentLanes = _mm_set1_epi16(present);
@@ -59,57 +54,97 @@ EdgeMask usableEdges(const Model& m, int p, const ChainIndex& ix) {
     const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + e + 8));
     const __m128i flags =
         _mm_packs_epi16(_mm_cmpeq_epi16(lo, presentLanes), _mm_cmpeq_epi16(hi, presentLanes));
-    bits[e >> 6] |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(flags)))
+    word[e >> 6] |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(flags)))
                     << (e & 63);
   }
 #endif
   for (; e <= maxEdges; ++e)
-    if (row[e] == present) bits[e >> 6] |= uint64_t{1} << (e & 63);
-  EdgeMask usable;
-  usable.word[0] = bits[0] & ix.boardMask.word[0];
-  usable.word[1] = bits[1] & ix.boardMask.word[1];
+    if (row[e] == present) word[e >> 6] |= uint64_t{1} << (e & 63);
+  Bits protectedSet = 0;
   const int guarded = m.protectedEdges[0] < maxEdges ? m.protectedEdges[0] : maxEdges;
   for (int i = 1; i <= guarded; ++i) {
     const int x = m.protectedEdges[i];
-    if (x >= 1 && x <= maxEdges) usable.word[x >> 6] &= ~(uint64_t{1} << (x & 63));
+    if (x >= 1 && x <= maxEdges) protectedSet |= bitOf(x);
   }
-  return usable;
+  return (((static_cast<Bits>(word[1]) << 64) | word[0]) & bits(ix.boardMask)) & ~protectedSet;
+}
+
+// Bit k set when entry k of list (the list of edge e) is in next.
+inline unsigned candidateSlots(const ChainIndex& ix, const ChainIndex::List& list, int e,
+                               Bits next) {
+  unsigned slots = 0;
+  if (ix.windowed[e]) {
+    const uint64_t window = static_cast<uint64_t>(next >> ix.windowBase[e]);
+    for (int k = 0; k < maxNeighbours; ++k)
+      slots |= static_cast<unsigned>((window >> list.offset[k]) & 1) << k;
+    return slots & ((1u << list.count) - 1);
+  }
+  for (int k = 0; k < list.count; ++k) slots |= static_cast<unsigned>(has(next, list.edge[k])) << k;
+  return slots;
 }
 
 // Length of the longest chain that continues a path of d edges ending in last, capped at
 // the longest length there is; avail holds the usable edges not yet in the path.
-int longestFrom(const ChainIndex& ix, int last, const EdgeMask& avail, int d) {
-  const EdgeMask next = both(ix.neighbourMask[last], avail);
-  if (!any(next)) return d;
+int longestFrom(const ChainIndex& ix, int last, Bits avail, int d) {
+  Bits next = bits(ix.neighbourMask[last]) & avail;
+  if (next == 0) return d;
   if (d + 1 == maxChainLength) return maxChainLength;
   int best = d + 1;
-  for (int w = 0; w < 2; ++w) {
-    for (uint64_t bits = next.word[w]; bits != 0; bits &= bits - 1) {
-      const int x = 64 * w + __builtin_ctzll(bits);
-      const int reached = longestFrom(ix, x, without(avail, bitOf(x)), d + 1);
-      if (reached == maxChainLength) return reached;
-      if (reached > best) best = reached;
-    }
+  for (; next != 0; next &= next - 1) {
+    const int x = lowest(next);
+    const int reached = longestFrom(ix, x, avail & ~bitOf(x), d + 1);
+    if (reached == maxChainLength) return reached;
+    if (reached > best) best = reached;
   }
   return best;
 }
 
-// 0 when no edge is usable, 1 when no two usable edges touch, else the longest chain up to 5.
-int longestChain(const ChainIndex& ix, const EdgeMask& usable) {
-  int best = any(usable) ? 1 : 0;
-  for (int w = 0; w < 2; ++w) {
-    for (uint64_t bits = usable.word[w]; bits != 0; bits &= bits - 1) {
-      const int s = 64 * w + __builtin_ctzll(bits);
-      const int reached = longestFrom(ix, s, without(usable, bitOf(s)), 1);
-      if (reached == maxChainLength) return reached;
-      if (reached > best) best = reached;
-    }
+// The usable edges connected to s.
+Bits component(const ChainIndex& ix, int s, Bits usable) {
+  Bits found = bitOf(s);
+  for (Bits frontier = found; frontier != 0;) {
+    const int x = lowest(frontier);
+    const Bits added = bits(ix.neighbourMask[x]) & usable & ~found;
+    found |= added;
+    frontier = (frontier & (frontier - 1)) | added;
   }
-  return best;
+  return found;
 }
 
-inline uint32_t seenHash(const EdgeMask& set) {
-  const uint64_t h = set.word[0] * 0x9E3779B97F4A7C15ull + set.word[1] * 0xC2B2AE3D27D4EB4Full;
+struct Longest {
+  int length;  // 0 when no edge is usable, 1 when no two touch, else the longest chain up to 5
+  Bits live;   // the usable edges a chain of that length can lie on
+};
+
+// Dense boards reach five edges at the first start. On sparse ones the connected groups
+// of edges settle most starts at once: with symmetric lists a group of up to three edges
+// is one chain of all of them, and a start whose chains cover its group ends that group.
+Longest longestChain(const ChainIndex& ix, Bits usable) {
+  int best = usable != 0 ? 1 : 0;
+  Bits atLeast[maxChainLength + 1] = {};  // groups of at least n edges
+  Bits grouped = 0;
+  for (Bits remaining = usable; remaining != 0;) {
+    const int s = lowest(remaining);
+    const int reached = longestFrom(ix, s, usable & ~bitOf(s), 1);
+    if (reached == maxChainLength) return {maxChainLength, usable};
+    if (reached > best) best = reached;
+    remaining &= ~bitOf(s);
+    if (!ix.symmetric || has(grouped, s)) continue;
+    const Bits group = component(ix, s, usable);
+    const int size = population(group);
+    grouped |= group;
+    for (int n = 2; n <= size && n <= maxChainLength; ++n) atLeast[n] |= group;
+    if (size <= 3 || reached == size) {
+      if (size > best) best = size;
+      remaining &= ~group;
+    }
+  }
+  return {best, ix.symmetric && best >= 2 ? atLeast[best] : usable};
+}
+
+inline uint32_t seenHash(Bits set) {
+  const uint64_t h = static_cast<uint64_t>(set) * 0x9E3779B97F4A7C15ull +
+                     static_cast<uint64_t>(set >> 64) * 0xC2B2AE3D27D4EB4Full;
   return static_cast<uint32_t>(h >> 56);
 }
 static_assert(ChainIndex::seenSlots == 256);
@@ -123,22 +158,22 @@ template <int L, bool Overflow>
 struct Enumeration {
   ChainIndex& ix;
   ChainList& out;
-  EdgeMask usable;
+  Bits usable;
   int width;
   int count = 0;
-  EdgeMask lastSet;  // set of entry 100, which is kept out of the table
+  Bits lastSet = 0;  // set of entry 100, which is kept out of the table
   int path[L + 1] = {};
 
-  bool offer(const EdgeMask& set) {
-    if (count == maxChains && same(set, lastSet)) return false;
+  bool offer(Bits set) {
+    if (count == maxChains && set == lastSet) return false;
     uint32_t h = seenHash(set);
     while (ix.seenStamp[h] == ix.stamp) {
-      if (same(ix.seenSet[h], set)) return false;
+      if (bits(ix.seenSet[h]) == set) return false;
       h = (h + 1) & (ChainIndex::seenSlots - 1);
     }
     if (count < maxChains - 1) {
       ix.seenStamp[h] = ix.stamp;
-      ix.seenSet[h] = set;
+      ix.seenSet[h] = edgeMask(set);
       ++count;
     } else {
       count = maxChains;
@@ -150,16 +185,15 @@ struct Enumeration {
     return true;
   }
 
+  // Candidates at one level do not change while the levels below it are explored.
   template <int D>
-  bool extend(const EdgeMask& inPath) {
+  bool extend(Bits inPath) {
     const int last = path[D];
-    const EdgeMask next = without(both(ix.neighbourMask[last], usable), inPath);
-    if (!any(next)) return false;
-    const uint8_t* list = Overflow ? ix.list[last] : ix.distinct[last];
-    const int n = Overflow ? ix.listCount[last] : ix.distinctCount[last];
-    for (int k = 0; k < n; ++k) {
-      const int x = list[k];
-      if (!has(next, x)) continue;
+    const Bits next = bits(ix.neighbourMask[last]) & usable & ~inPath;
+    if (next == 0) return false;
+    const ChainIndex::List& list = Overflow ? ix.given[last] : ix.distinct[last];
+    for (unsigned slots = candidateSlots(ix, list, last, next); slots != 0; slots &= slots - 1) {
+      const int x = list.edge[__builtin_ctz(slots)];
       path[D + 1] = x;
       if constexpr (D + 1 == L) {
         if (offer(inPath | bitOf(x)) && count >= width) return true;
@@ -170,14 +204,15 @@ struct Enumeration {
     return false;
   }
 
-  int run(const int16_t* order, int n) {
+  // Starts off `live` cannot begin a chain of length L; skipping them changes nothing.
+  int run(const int16_t* order, int n, Bits live) {
     if (++ix.stamp == 0) {
       std::memset(ix.seenStamp, 0, sizeof ix.seenStamp);
       ix.stamp = 1;
     }
     for (int i = 1; i <= n; ++i) {
       const int s = order[i];
-      if (!has(usable, s)) continue;
+      if (!has(live, s)) continue;
       path[1] = s;
       if (extend<1>(bitOf(s))) break;
     }
@@ -186,35 +221,35 @@ struct Enumeration {
 };
 
 template <int L>
-int enumerate(ChainIndex& ix, ChainList& out, const EdgeMask& usable, int width,
-              const int16_t* order, int n) {
-  if (width > maxChains)
-    return Enumeration<L, true>{ix, out, usable, width, 0, {}, {}}.run(order, n);
-  return Enumeration<L, false>{ix, out, usable, width, 0, {}, {}}.run(order, n);
+int enumerate(ChainIndex& ix, ChainList& out, Bits usable, int width, const int16_t* order, int n,
+              Bits live) {
+  if (width > maxChains) return Enumeration<L, true>{ix, out, usable, width}.run(order, n, live);
+  return Enumeration<L, false>{ix, out, usable, width}.run(order, n, live);
 }
 
 // First usable edge of e's list not in the path, or 0.
-inline int firstNext(const ChainIndex& ix, int e, const EdgeMask& avail) {
-  for (int k = 0; k < ix.distinctCount[e]; ++k)
-    if (has(avail, ix.distinct[e][k])) return ix.distinct[e][k];
+inline int firstNext(const ChainIndex& ix, int e, Bits avail) {
+  const ChainIndex::List& list = ix.distinct[e];
+  for (int k = 0; k < list.count; ++k)
+    if (has(avail, list.edge[k])) return list.edge[k];
   return 0;
 }
 
 // Width 0 (or below): the stop condition holds from the start, so the enumeration ends at
 // the first chain or at the first return from a deeper level. Returns the count, 0 or 1.
-int greedyChain(const ChainIndex& ix, ChainList& out, const EdgeMask& usable, int length,
-                const int16_t* order, int n) {
+int greedyChain(const ChainIndex& ix, ChainList& out, Bits usable, int length, const int16_t* order,
+                int n) {
   for (int i = 1; i <= n; ++i) {
     const int s = order[i];
     if (!has(usable, s)) continue;
-    EdgeMask avail = without(usable, bitOf(s));
+    Bits avail = usable & ~bitOf(s);
     int x = firstNext(ix, s, avail);
     if (x == 0) continue;  // no deeper level was entered: next start edge
     int path[maxChainLength + 1] = {0, s};
     for (int d = 2;; ++d) {
       path[d] = x;
       if (d == length) break;
-      avail = without(avail, bitOf(x));
+      avail &= ~bitOf(x);
       x = firstNext(ix, x, avail);
       if (x == 0) return 0;
     }
@@ -234,6 +269,15 @@ constexpr auto identityOrder = [] {
   return t;
 }();
 
+// The two draws of one exchange, whose 24-bit fields sit at bits 8..31 and 40..63 of
+// `fields`, mapped to 1..n by one widening multiply: for n up to 128 the low product stays
+// below bit 40, so neither field's product spills into the other.
+inline void exchangePositions(uint64_t fields, int n, int& low, int& high) {
+  const Bits product = static_cast<Bits>(fields & 0xFFFFFF00FFFFFF00ull) * static_cast<Bits>(n);
+  low = static_cast<int>((static_cast<uint64_t>(product) >> 32) & 0x7F) + 1;
+  high = static_cast<int>(product >> 64) + 1;
+}
+
 }  // namespace
 
 void shuffle(Random& rng, int16_t* order, int n) {
@@ -249,27 +293,26 @@ void shuffle(Random& rng, int16_t* order, int n) {
     }
     return;
   }
-  // Each exchange takes its two draws from the shared blocks, computed once; the work
-  // array is 32-bit because narrow stores and reloads of the same slots stall.
+  // Each block of the generator is computed once for its two draws. The work array is
+  // 32-bit: narrow stores and reloads of the same slots stall.
   int32_t work[maxEdges + 1];
   std::memcpy(work, identityOrder.at, sizeof(int32_t) * static_cast<size_t>(n + 1));
   const uint64_t seed = rng.seed;
   const uint64_t block = rng.counter >> 1;
+  int a = 0, b = 0;
   if ((rng.counter & 1) == 0) {
     for (int j = 0; j < n; ++j) {
-      const uint64_t z = randomBlock(seed, block + static_cast<uint64_t>(j));
-      const int a = drawUpTo(blockDraw(z, false), n);
-      const int b = drawUpTo(blockDraw(z, true), n);
+      exchangePositions(randomBlock(seed, block + static_cast<uint64_t>(j)), n, a, b);
       const int32_t t = work[a];
       work[a] = work[b];
       work[b] = t;
     }
   } else {
+    // Draw a comes from the odd half of one block, draw b from the even half of the next.
     uint64_t z = randomBlock(seed, block);
     for (int j = 0; j < n; ++j) {
       const uint64_t following = randomBlock(seed, block + static_cast<uint64_t>(j) + 1);
-      const int a = drawUpTo(blockDraw(z, true), n);
-      const int b = drawUpTo(blockDraw(following, false), n);
+      exchangePositions((z & 0xFFFFFF0000000000ull) | (following & 0xFFFFFF00ull), n, b, a);
       const int32_t t = work[a];
       work[a] = work[b];
       work[b] = t;
@@ -283,25 +326,46 @@ void shuffle(Random& rng, int16_t* order, int n) {
 void indexGeometry(Model& m) {
   ChainIndex& ix = m.chainIndex;
   const int count = m.edgeCount < 0 ? 0 : (m.edgeCount > maxEdges ? maxEdges : m.edgeCount);
-  ix.boardMask = EdgeMask{};
+  Bits board = 0;
   for (int e = 0; e < ChainIndex::slots; ++e) {
-    ix.listCount[e] = ix.distinctCount[e] = 0;
+    ix.given[e] = ix.distinct[e] = ChainIndex::List{};
     ix.neighbourMask[e] = EdgeMask{};
+    ix.windowBase[e] = 0;
+    ix.windowed[e] = false;
   }
   for (int e = 1; e <= count; ++e) {
-    ix.boardMask = ix.boardMask | bitOf(e);
+    board |= bitOf(e);
+    ChainIndex::List& given = ix.given[e];
+    ChainIndex::List& distinct = ix.distinct[e];
+    Bits neighbours = 0;
     const int n = m.edgeNeighbours[0][e] < maxNeighbours ? m.edgeNeighbours[0][e] : maxNeighbours;
     for (int k = 1; k <= n; ++k) {
       const int x = m.edgeNeighbours[k][e];
       // Entries off the board or equal to the edge can never be taken; a list read from a
       // file may hold them.
       if (x < 1 || x > count || x == e) continue;
-      ix.list[e][ix.listCount[e]++] = static_cast<uint8_t>(x);
-      if (!has(ix.neighbourMask[e], x))
-        ix.distinct[e][ix.distinctCount[e]++] = static_cast<uint8_t>(x);
-      ix.neighbourMask[e] = ix.neighbourMask[e] | bitOf(x);
+      given.edge[given.count++] = static_cast<uint8_t>(x);
+      if (!has(neighbours, x)) distinct.edge[distinct.count++] = static_cast<uint8_t>(x);
+      neighbours |= bitOf(x);
     }
+    ix.neighbourMask[e] = edgeMask(neighbours);
+    if (neighbours == 0) continue;
+    const int base = lowest(neighbours);
+    int top = base;
+    for (int k = 0; k < given.count; ++k) top = given.edge[k] > top ? given.edge[k] : top;
+    ix.windowBase[e] = static_cast<uint8_t>(base);
+    ix.windowed[e] = top - base < 64;
+    if (!ix.windowed[e]) continue;
+    for (int k = 0; k < given.count; ++k)
+      given.offset[k] = static_cast<uint8_t>(given.edge[k] - base);
+    for (int k = 0; k < distinct.count; ++k)
+      distinct.offset[k] = static_cast<uint8_t>(distinct.edge[k] - base);
   }
+  ix.boardMask = edgeMask(board);
+  ix.symmetric = true;
+  for (int e = 1; e <= count; ++e)
+    for (int k = 0; k < ix.distinct[e].count; ++k)
+      if (!has(bits(ix.neighbourMask[ix.distinct[e].edge[k]]), e)) ix.symmetric = false;
   ix.edgeCount = static_cast<int16_t>(count);
 }
 
@@ -310,7 +374,7 @@ void findChains(Model& m, Random& rng, int p) {
   if (ix.edgeCount != m.edgeCount || ix.edgeCount == 0) indexGeometry(m);
   const int n = ix.edgeCount;
   ChainList& out = m.plyMoves[p];
-  const EdgeMask usable = usableEdges(m, p, ix);
+  const Bits usable = usableEdges(m, p, ix);
   const int width = m.moveWidth;
   out[0][0] = 0;
 
@@ -327,23 +391,24 @@ void findChains(Model& m, Random& rng, int p) {
 
   // With a width of at least 1 a length yields chains exactly when one exists, so the
   // lengths above the longest chain only cost their shuffles' draws.
-  const int longest = longestChain(ix, usable);
-  const int length = longest >= 2 ? longest : 2;
+  const Longest longest = longestChain(ix, usable);
+  const int length = longest.length >= 2 ? longest.length : 2;
   skipRandom(rng, 2 * static_cast<uint64_t>(n) * static_cast<uint64_t>(maxChainLength - length));
   shuffle(rng, m.edgeOrder, n);
   int count = 0;
-  switch (longest) {
+  const int16_t* order = m.edgeOrder;
+  switch (longest.length) {
     case 5:
-      count = enumerate<5>(ix, out, usable, width, m.edgeOrder, n);
+      count = enumerate<5>(ix, out, usable, width, order, n, longest.live);
       break;
     case 4:
-      count = enumerate<4>(ix, out, usable, width, m.edgeOrder, n);
+      count = enumerate<4>(ix, out, usable, width, order, n, longest.live);
       break;
     case 3:
-      count = enumerate<3>(ix, out, usable, width, m.edgeOrder, n);
+      count = enumerate<3>(ix, out, usable, width, order, n, longest.live);
       break;
     case 2:
-      count = enumerate<2>(ix, out, usable, width, m.edgeOrder, n);
+      count = enumerate<2>(ix, out, usable, width, order, n, longest.live);
       break;
     default:
       break;

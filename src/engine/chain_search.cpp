@@ -26,8 +26,16 @@ inline EdgeMask edgeMask(Bits b) {
   m.word[1] = static_cast<uint64_t>(b >> 64);
   return m;
 }
+// A variable 128-bit shift takes several instructions; a table lookup is one load.
+constexpr auto singleEdge = [] {
+  struct {
+    uint64_t word[ChainIndex::slots][2];
+  } t{};
+  for (int e = 0; e < ChainIndex::slots; ++e) t.word[e][e >> 6] = uint64_t{1} << (e & 63);
+  return t;
+}();
 inline Bits bitOf(int e) {
-  return static_cast<Bits>(1) << e;
+  return (static_cast<Bits>(singleEdge.word[e][1]) << 64) | singleEdge.word[e][0];
 }
 inline bool has(Bits m, int e) {
   return static_cast<bool>((m >> e) & 1);
@@ -121,7 +129,7 @@ struct Longest {
 // is one chain of all of them, and a start whose chains cover its group ends that group.
 Longest longestChain(const ChainIndex& ix, Bits usable) {
   int best = usable != 0 ? 1 : 0;
-  Bits atLeast[maxChainLength + 1] = {};  // groups of at least n edges
+  Bits atLeast[maxChainLength + 1];  // groups of at least n edges, once grouped is not empty
   Bits grouped = 0;
   for (Bits remaining = usable; remaining != 0;) {
     const int s = lowest(remaining);
@@ -132,6 +140,8 @@ Longest longestChain(const ChainIndex& ix, Bits usable) {
     if (!ix.symmetric || has(grouped, s)) continue;
     const Bits group = component(ix, s, usable);
     const int size = population(group);
+    if (grouped == 0)
+      for (Bits& g : atLeast) g = 0;
     grouped |= group;
     for (int n = 2; n <= size && n <= maxChainLength; ++n) atLeast[n] |= group;
     if (size <= 3 || reached == size) {
@@ -139,7 +149,7 @@ Longest longestChain(const ChainIndex& ix, Bits usable) {
       remaining &= ~group;
     }
   }
-  return {best, ix.symmetric && best >= 2 ? atLeast[best] : usable};
+  return {best, grouped != 0 && best >= 2 ? atLeast[best] : usable};
 }
 
 inline uint32_t seenHash(Bits set) {
@@ -261,23 +271,6 @@ int greedyChain(const ChainIndex& ix, ChainList& out, Bits usable, int length, c
   return 0;
 }
 
-constexpr auto identityOrder = [] {
-  struct {
-    int32_t at[maxEdges + 1];
-  } t{};
-  for (int i = 0; i <= maxEdges; ++i) t.at[i] = i;
-  return t;
-}();
-
-// The two draws of one exchange, whose 24-bit fields sit at bits 8..31 and 40..63 of
-// `fields`, mapped to 1..n by one widening multiply: for n up to 128 the low product stays
-// below bit 40, so neither field's product spills into the other.
-inline void exchangePositions(uint64_t fields, int n, int& low, int& high) {
-  const Bits product = static_cast<Bits>(fields & 0xFFFFFF00FFFFFF00ull) * static_cast<Bits>(n);
-  low = static_cast<int>((static_cast<uint64_t>(product) >> 32) & 0x7F) + 1;
-  high = static_cast<int>(product >> 64) + 1;
-}
-
 }  // namespace
 
 void shuffle(Random& rng, int16_t* order, int n) {
@@ -293,34 +286,34 @@ void shuffle(Random& rng, int16_t* order, int n) {
     }
     return;
   }
-  // Each block of the generator is computed once for its two draws. The work array is
-  // 32-bit: narrow stores and reloads of the same slots stall.
-  int32_t work[maxEdges + 1];
-  std::memcpy(work, identityOrder.at, sizeof(int32_t) * static_cast<size_t>(n + 1));
-  const uint64_t seed = rng.seed;
-  const uint64_t block = rng.counter >> 1;
-  int a = 0, b = 0;
-  if ((rng.counter & 1) == 0) {
-    for (int j = 0; j < n; ++j) {
-      exchangePositions(randomBlock(seed, block + static_cast<uint64_t>(j)), n, a, b);
-      const int32_t t = work[a];
-      work[a] = work[b];
-      work[b] = t;
-    }
-  } else {
-    // Draw a comes from the odd half of one block, draw b from the even half of the next.
-    uint64_t z = randomBlock(seed, block);
-    for (int j = 0; j < n; ++j) {
-      const uint64_t following = randomBlock(seed, block + static_cast<uint64_t>(j) + 1);
-      exchangePositions((z & 0xFFFFFF0000000000ull) | (following & 0xFFFFFF00ull), n, b, a);
-      const int32_t t = work[a];
-      work[a] = work[b];
-      work[b] = t;
-      z = following;
-    }
+  // The work array is 32-bit: narrow stores and reloads of the same slots stall.
+  int32_t draws[2 * maxEdges];
+  randomUpToMany(rng, n, 2 * n, draws);
+  alignas(16) int32_t work[maxEdges + 2];
+  int i = 0;
+#if defined(__SSE2__)
+  // A block copy of a constant table starts slowly at this size; four lanes count faster.
+  for (__m128i lanes = _mm_setr_epi32(0, 1, 2, 3); i <= n; i += 4) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(work + i), lanes);
+    lanes = _mm_add_epi32(lanes, _mm_set1_epi32(4));
   }
-  for (int i = 1; i <= n; ++i) order[i] = static_cast<int16_t>(work[i]);
-  skipRandom(rng, 2 * static_cast<uint64_t>(n));
+#endif
+  for (; i <= n; ++i) work[i] = i;
+  for (int j = 0; j < n; ++j) {
+    const int a = draws[2 * j], b = draws[2 * j + 1];
+    const int32_t t = work[a];
+    work[a] = work[b];
+    work[b] = t;
+  }
+  i = 1;
+#if defined(__SSE2__)
+  for (; i + 8 <= n + 1; i += 8) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + i));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + i + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(order + i), _mm_packs_epi32(lo, hi));
+  }
+#endif
+  for (; i <= n; ++i) order[i] = static_cast<int16_t>(work[i]);
 }
 
 void indexGeometry(Model& m) {

@@ -54,4 +54,8 @@ inline void skipRandom(Random& rng, uint64_t draws) {
   rng.counter += draws;
 }
 
+// out[i] = the value randomUpTo(rng, n) would give for each of the next count draws, which
+// it consumes; n at least 1. Computed several blocks at a time.
+void randomUpToMany(Random& rng, int n, int count, int32_t* out);
+
 }  // namespace velmox

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "util/random_blocks.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -13,24 +15,23 @@ void seedRandom(Random& rng, uint64_t seed) {
   rng.counter = 0;
 }
 
-namespace {
+namespace randomblocks {
 
+namespace {
 constexpr uint64_t golden = 0x9E3779B97F4A7C15ull;
 constexpr uint64_t mixA = 0xBF58476D1CE4E5B9ull, mixB = 0x94D049BB133111EBull;
-constexpr int chunkBlocks = 64;
-
-// Writes the two draws of each block first..first+blocks-1, mapped to 1..n, in draw
-// order. blocks is a multiple of 4, at most chunkBlocks.
-using BlockFill = void (*)(uint64_t seed, uint64_t first, int blocks, int n, int32_t* out);
+}  // namespace
 
 #if defined(__x86_64__)
 // The arithmetic of randomBlock and drawUpTo lane by lane: 64-bit products built from
 // 32-bit ones, and each 24-bit field times n, which a 32 x 32 product holds.
+namespace {
 inline __m128i mul64(__m128i a, __m128i b, __m128i bHigh) {
   const __m128i cross =
       _mm_add_epi64(_mm_mul_epu32(_mm_srli_epi64(a, 32), b), _mm_mul_epu32(a, bHigh));
   return _mm_add_epi64(_mm_mul_epu32(a, b), _mm_slli_epi64(cross, 32));
 }
+}  // namespace
 
 void fillSse2(uint64_t seed, uint64_t first, int blocks, int n, int32_t* out) {
   const __m128i a = _mm_set1_epi64x(static_cast<long long>(mixA));
@@ -56,11 +57,13 @@ void fillSse2(uint64_t seed, uint64_t first, int blocks, int n, int32_t* out) {
   }
 }
 
+namespace {
 __attribute__((target("avx2"))) inline __m256i mul64x4(__m256i a, __m256i b, __m256i bHigh) {
   const __m256i cross =
       _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(a, 32), b), _mm256_mul_epu32(a, bHigh));
   return _mm256_add_epi64(_mm256_mul_epu32(a, b), _mm256_slli_epi64(cross, 32));
 }
+}  // namespace
 
 __attribute__((target("avx2"))) void fillAvx2(uint64_t seed, uint64_t first, int blocks, int n,
                                               int32_t* out) {
@@ -91,10 +94,8 @@ __attribute__((target("avx2"))) void fillAvx2(uint64_t seed, uint64_t first, int
   }
 }
 
-BlockFill chooseFill() {
-  return __builtin_cpu_supports("avx2") ? fillAvx2 : fillSse2;
-}
-#else
+#endif
+
 void fillScalar(uint64_t seed, uint64_t first, int blocks, int n, int32_t* out) {
   for (int j = 0; j < blocks; ++j) {
     const uint64_t z = randomBlock(seed, first + static_cast<uint64_t>(j));
@@ -103,15 +104,19 @@ void fillScalar(uint64_t seed, uint64_t first, int blocks, int n, int32_t* out) 
   }
 }
 
-BlockFill chooseFill() {
+BlockFill bestFill() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("avx2") ? fillAvx2 : fillSse2;
+#else
   return fillScalar;
-}
 #endif
+}
 
-}  // namespace
+}  // namespace randomblocks
 
 void randomUpToMany(Random& rng, int n, int count, int32_t* out) {
-  static const BlockFill fill = chooseFill();
+  constexpr int chunkBlocks = 64;
+  static const randomblocks::BlockFill fill = randomblocks::bestFill();
   int skip = static_cast<int>(rng.counter & 1);  // an odd counter starts inside a block
   uint64_t block = rng.counter >> 1;
   int32_t chunk[2 * chunkBlocks];

@@ -255,7 +255,9 @@ void TerminalBackend::close() {
   if (!open_) return;
   open_ = false;
   if (openBackend == this) openBackend = nullptr;
-  if (!signalState.hungUp) {
+  // Even after a hang-up: the signal may not have come from a lost terminal, and writes to
+  // one that is gone fail at once.
+  {
     if (mouseOn_) mousemask(0, nullptr);
     curs_set(1);
     endwin();

@@ -134,6 +134,58 @@ TEST(ChainSearchDifferential, MatchesTheLiteralSearchOnIrregularLists) {
   }
 }
 
+// Every list that has room repeats its first entry at its end, so that a repeated entry
+// is walked again after others; past 100 chains that decides the last entry.
+TEST(ChainSearchDifferential, MatchesTheLiteralSearchWithRepeatsApart) {
+  for (int i = 0; i < 30; ++i) {
+    Case c{4 + i % 3, 4 + i % 5, 700u + i, 100, 0, 0};
+    auto m = makeBoard(c.rows, c.cols, c.seed, true);
+    for (int e = 1; e <= m->edgeCount; ++e) {
+      const int n = m->edgeNeighbours[0][e];
+      if (n >= maxNeighbours) continue;
+      m->edgeNeighbours[n + 1][e] = m->edgeNeighbours[1][e];
+      m->edgeNeighbours[0][e] = static_cast<int16_t>(n + 1);
+    }
+    indexGeometry(*m);
+    Random start;
+    seedRandom(start, c.seed);
+    for (int w : {46, 100, 101, 150}) {
+      c.width = w;
+      m->moveWidth = static_cast<int16_t>(w);
+      expectSameSearch(*m, start, c);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Symmetric lists that are not the grid's: four edges where one touches the three others
+// and these do not touch each other hold chains of three at most.
+TEST(ChainSearchDifferential, MatchesTheLiteralSearchOnAStar) {
+  auto m = makeBoard(4, 4, 3, true);
+  for (int e = 1; e <= m->edgeCount; ++e) m->edgeNeighbours[0][e] = 0;
+  const int centre = 20, rays[] = {5, 33, 38};
+  m->edgeNeighbours[0][centre] = 3;
+  for (int k = 0; k < 3; ++k) {
+    m->edgeNeighbours[k + 1][centre] = static_cast<int16_t>(rays[k]);
+    m->edgeNeighbours[0][rays[k]] = 1;
+    m->edgeNeighbours[1][rays[k]] = static_cast<int16_t>(centre);
+  }
+  indexGeometry(*m);
+  for (int w : {0, 1, 6, 150}) {
+    Case c{4, 4, 3, 100, w, 0};
+    m->moveWidth = static_cast<int16_t>(w);
+    Random start;
+    seedRandom(start, 5);
+    expectSameSearch(*m, start, c);
+    Random rng = start;
+    findChains(*m, rng, 0);
+    EXPECT_EQ(m->plyMoves[0][1][0], 3) << w;
+    if (w >= 6) {
+      EXPECT_EQ(chainCount(m->plyMoves[0]), 3) << w;
+    }
+  }
+}
+
 TEST(ChainSearchDifferential, ShuffleMatchesTheLiteralExchanges) {
   for (int n : {1, 2, 3, 40, 49, 97, 110}) {
     for (uint64_t skip : {0, 1}) {

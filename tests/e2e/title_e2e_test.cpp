@@ -100,6 +100,33 @@ TEST_F(InTerminal, NoColourShowsTheTitleWithoutColours) {
   ASSERT_TRUE(run.waitForExit());
 }
 
+struct Palette {
+  const char* term;
+  const char* title;  // how yellow on blue reaches the terminal
+};
+
+class PalettesInTerminal : public InTerminal, public ::testing::WithParamInterface<Palette> {};
+
+TEST_P(PalettesInTerminal, BrightColoursAreBoldWithOnlyEightColours) {
+  TmuxSession::Options options;
+  options.term = GetParam().term;
+  TmuxSession run(velmoxCommand(), options);
+  ASSERT_TRUE(run.waitForText(prompt)) << run.capture();
+  const std::string coloured = run.capture(true);
+  EXPECT_EQ(coloured.rfind(GetParam().title, 0), 0u) << coloured.substr(0, 40);
+  ASSERT_TRUE(waitForSpinnerToTurn(run));
+  run.sendKey("Space");
+  ASSERT_TRUE(run.waitForExit());
+}
+
+INSTANTIATE_TEST_SUITE_P(, PalettesInTerminal,
+                         ::testing::Values(Palette{"screen", "\033[1m\033[33m\033[44mVELMOX"},
+                                           Palette{"tmux-256color", "\033[93m\033[44mVELMOX"}),
+                         [](const auto& info) {
+                           return std::string(info.param.term) == "screen" ? "EightColours"
+                                                                           : "ManyColours";
+                         });
+
 TEST_F(InTerminal, ATooSmallTerminalPausesUntilItIsLargeEnough) {
   TmuxSession run(velmoxCommand());
   ASSERT_TRUE(run.waitForText(prompt)) << run.capture();

@@ -105,6 +105,10 @@ struct Palette {
   const char* title;  // how yellow on blue reaches the terminal
 };
 
+void PrintTo(const Palette& p, std::ostream* os) {
+  *os << p.term;
+}
+
 class PalettesInTerminal : public InTerminal, public ::testing::WithParamInterface<Palette> {};
 
 TEST_P(PalettesInTerminal, BrightColoursAreBoldWithOnlyEightColours) {
@@ -184,6 +188,10 @@ struct Ending {
   const char* key;  // typed instead
   int status;       // exit status seen by the shell
 };
+
+void PrintTo(const Ending& e, std::ostream* os) {
+  *os << e.name;
+}
 
 class EndingsInTerminal : public InTerminal, public ::testing::WithParamInterface<Ending> {};
 

@@ -98,10 +98,16 @@ TmuxSession::TmuxSession(const std::string& command, const Options& options) {
   args.insert(args.end(), {"new-session", "-d", "-x", std::to_string(options.width), "-y",
                            std::to_string(options.height), "sh -c " + shellQuote(wrapped)});
   started_ = tmux(args) == 0;
+  if (started_) {
+    tmux({"display-message", "-p", "#{socket_path}"}, &socket_);
+    while (!socket_.empty() && socket_.back() == '\n') socket_.pop_back();
+  }
 }
 
 TmuxSession::~TmuxSession() {
   tmux({"kill-server"});
+  // tmux leaves the socket of a killed server behind.
+  if (!socket_.empty()) unlink(socket_.c_str());
   if (!dir_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);

@@ -61,6 +61,7 @@ class TmuxSession {
   std::string name_;
   std::string dir_;
   std::string statusFile_;
+  std::string socket_;
   bool started_ = false;
 };
 

@@ -25,7 +25,10 @@ struct ChainIndex {
 
   int16_t edgeCount = 0;   // board the index was built for; 0 until indexGeometry runs
   bool symmetric = false;  // every neighbour lists the edge back, as the set-up makes them
-  EdgeMask boardMask;      // edges 1..edgeCount
+  // No edge touches three edges none of which touches another: in the grid two of any
+  // three neighbours share a corner.
+  bool clawFree = false;
+  EdgeMask boardMask;  // edges 1..edgeCount
   // The lists as given (the set-up repeats one entry in some of them) and without repeats.
   List given[slots] = {};
   List distinct[slots] = {};

@@ -46,8 +46,16 @@ inline int lowest(Bits m) {
   return lo != 0 ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(m >> 64));
 }
 inline int population(Bits m) {
-  return __builtin_popcountll(static_cast<uint64_t>(m)) +
-         __builtin_popcountll(static_cast<uint64_t>(m >> 64));
+  // Without a population-count instruction in the base instruction set the builtin calls
+  // a library routine; the bit-slicing sum stays inline.
+  int total = 0;
+  for (uint64_t w : {static_cast<uint64_t>(m), static_cast<uint64_t>(m >> 64)}) {
+    w -= (w >> 1) & 0x5555555555555555ull;
+    w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
+    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    total += static_cast<int>((w * 0x0101010101010101ull) >> 56);
+  }
+  return total;
 }
 
 // Present at ply p, on the board and not protected.
@@ -122,12 +130,37 @@ Bits component(const ChainIndex& ix, int s, Bits usable) {
 struct Longest {
   int length;  // 0 when no edge is usable, 1 when no two touch, else the longest chain up to 5
   Bits live;   // the usable edges a chain of that length can lie on
+  bool onePerGroup = false;  // live is made of groups of exactly `length` edges
 };
+
+// With symmetric, claw-free lists every connected group of two to five edges has a chain
+// through all of its edges (true of every such graph of two to five vertices), and a
+// larger group holds a connected part of five. So the longest chain is the size of the
+// largest group, capped at five, and flooding the groups finds it.
+Longest longestByGroups(const ChainIndex& ix, Bits usable) {
+  int best = usable != 0 ? 1 : 0;
+  Bits ofSize[maxChainLength] = {};
+  for (Bits remaining = usable; remaining != 0;) {
+    Bits group = bitOf(lowest(remaining));
+    int size = 0;
+    for (Bits frontier = group; frontier != 0; ++size) {
+      if (size == maxChainLength - 1) return {maxChainLength, usable};
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
+      group |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    remaining &= ~group;
+    ofSize[size] |= group;
+    if (size > best) best = size;
+  }
+  return {best, ofSize[best], true};
+}
 
 // Dense boards reach five edges at the first start. On sparse ones the connected groups
 // of edges settle most starts at once: with symmetric lists a group of up to three edges
 // is one chain of all of them, and a start whose chains cover its group ends that group.
 Longest longestChain(const ChainIndex& ix, Bits usable) {
+  if (ix.symmetric && ix.clawFree) return longestByGroups(ix, usable);
   int best = usable != 0 ? 1 : 0;
   Bits atLeast[maxChainLength + 1];  // groups of at least n edges, once grouped is not empty
   Bits grouped = 0;
@@ -230,11 +263,66 @@ struct Enumeration {
   }
 };
 
+// The first chain of length L from s in depth-first order, into path[1..L]; false if none.
+template <int L>
+bool firstChainFrom(const ChainIndex& ix, Bits usable, int s, int* path) {
+  unsigned slotsAt[L + 1];
+  Bits inPath[L + 1];
+  path[1] = s;
+  inPath[1] = bitOf(s);
+  slotsAt[1] =
+      candidateSlots(ix, ix.distinct[s], s, bits(ix.neighbourMask[s]) & usable & ~inPath[1]);
+  for (int d = 1; d >= 1;) {
+    if (slotsAt[d] == 0) {
+      --d;
+      continue;
+    }
+    const int x = ix.distinct[path[d]].edge[__builtin_ctz(slotsAt[d])];
+    slotsAt[d] &= slotsAt[d] - 1;
+    path[d + 1] = x;
+    if (d + 1 == L) return true;
+    inPath[d + 1] = inPath[d] | bitOf(x);
+    ++d;
+    slotsAt[d] =
+        candidateSlots(ix, ix.distinct[x], x, bits(ix.neighbourMask[x]) & usable & ~inPath[d]);
+  }
+  return false;
+}
+
+// Every group of `live` has exactly L edges, so all its chains are one set: the first one
+// found is stored and the later starts of its group only offer it again.
+template <int L>
+int onePerGroup(const ChainIndex& ix, ChainList& out, Bits live, int width, const int16_t* order,
+                int n) {
+  int count = 0;
+  int path[L + 1];
+  for (int i = 1; i <= n && live != 0; ++i) {
+    const int s = order[i];
+    if (!has(live, s) || !firstChainFrom<L>(ix, live, s, path)) continue;
+    MoveRecord& entry = out[++count];
+    entry[0] = static_cast<int16_t>(L);
+    for (int k = 1; k <= L; ++k) entry[k] = static_cast<int16_t>(path[k]);
+    if (count >= width) break;
+    live &= ~component(ix, s, live);
+  }
+  return count;
+}
+
 template <int L>
 int enumerate(ChainIndex& ix, ChainList& out, Bits usable, int width, const int16_t* order, int n,
               Bits live) {
   if (width > maxChains) return Enumeration<L, true>{ix, out, usable, width}.run(order, n, live);
   return Enumeration<L, false>{ix, out, usable, width}.run(order, n, live);
+}
+
+using ChainsOfLength = int (*)(ChainIndex&, ChainList&, const Longest&, Bits, int, const int16_t*,
+                               int);
+
+template <int L>
+int chainsOfLength(ChainIndex& ix, ChainList& out, const Longest& longest, Bits usable, int width,
+                   const int16_t* order, int n) {
+  if (longest.onePerGroup) return onePerGroup<L>(ix, out, longest.live, width, order, n);
+  return enumerate<L>(ix, out, usable, width, order, n, longest.live);
 }
 
 // First usable edge of e's list not in the path, or 0.
@@ -356,9 +444,20 @@ void indexGeometry(Model& m) {
   }
   ix.boardMask = edgeMask(board);
   ix.symmetric = true;
-  for (int e = 1; e <= count; ++e)
-    for (int k = 0; k < ix.distinct[e].count; ++k)
-      if (!has(bits(ix.neighbourMask[ix.distinct[e].edge[k]]), e)) ix.symmetric = false;
+  ix.clawFree = true;
+  for (int e = 1; e <= count; ++e) {
+    const ChainIndex::List& list = ix.distinct[e];
+    for (int k = 0; k < list.count; ++k)
+      if (!has(bits(ix.neighbourMask[list.edge[k]]), e)) ix.symmetric = false;
+    // A claw: three neighbours of e none of which touches another.
+    for (int a = 0; a < list.count; ++a)
+      for (int b = a + 1; b < list.count; ++b)
+        for (int c = b + 1; c < list.count; ++c) {
+          const int x = list.edge[a], y = list.edge[b], z = list.edge[c];
+          const Bits xs = bits(ix.neighbourMask[x]), ys = bits(ix.neighbourMask[y]);
+          if (!has(xs, y) && !has(xs, z) && !has(ys, z)) ix.clawFree = false;
+        }
+  }
   ix.edgeCount = static_cast<int16_t>(count);
 }
 
@@ -389,22 +488,11 @@ void findChains(Model& m, Random& rng, int p) {
   skipRandom(rng, 2 * static_cast<uint64_t>(n) * static_cast<uint64_t>(maxChainLength - length));
   shuffle(rng, m.edgeOrder, n);
   int count = 0;
-  const int16_t* order = m.edgeOrder;
-  switch (longest.length) {
-    case 5:
-      count = enumerate<5>(ix, out, usable, width, order, n, longest.live);
-      break;
-    case 4:
-      count = enumerate<4>(ix, out, usable, width, order, n, longest.live);
-      break;
-    case 3:
-      count = enumerate<3>(ix, out, usable, width, order, n, longest.live);
-      break;
-    case 2:
-      count = enumerate<2>(ix, out, usable, width, order, n, longest.live);
-      break;
-    default:
-      break;
+  if (longest.length >= 2) {
+    static constexpr ChainsOfLength byLength[] = {nullptr,           nullptr,
+                                                  chainsOfLength<2>, chainsOfLength<3>,
+                                                  chainsOfLength<4>, chainsOfLength<5>};
+    count = byLength[longest.length](ix, out, longest, usable, width, m.edgeOrder, n);
   }
   out[0][0] = static_cast<int16_t>(count);
 }

@@ -36,10 +36,10 @@ struct ChainIndex {
   bool windowed[slots] = {};  // false when a list spans more than 64 edge numbers
   EdgeMask neighbourMask[slots] = {};
 
-  // Edge sets of the list being built: slot i is live while seenStamp[i] == stamp.
-  uint32_t stamp = 0;
-  uint32_t seenStamp[seenSlots] = {};
-  EdgeMask seenSet[seenSlots] = {};
+  // Edge sets of the list being built. Bits 112..127, which no edge uses, hold the stamp
+  // of the search that stored the set; a slot with another stamp is empty.
+  uint16_t stamp = 0;
+  EdgeMask seen[seenSlots] = {};
 };
 
 }  // namespace velmox

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "util/random_blocks.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -185,11 +187,13 @@ Longest longestChain(const ChainIndex& ix, Bits usable) {
   return {best, grouped != 0 && best >= 2 ? atLeast[best] : usable};
 }
 
+// Sets differ in a few bits; one product spreads them over the top byte.
 inline uint32_t seenHash(Bits set) {
-  const uint64_t h = static_cast<uint64_t>(set) * 0x9E3779B97F4A7C15ull +
-                     static_cast<uint64_t>(set >> 64) * 0xC2B2AE3D27D4EB4Full;
-  return static_cast<uint32_t>(h >> 56);
+  const uint64_t folded = static_cast<uint64_t>(set) ^ static_cast<uint64_t>(set >> 64) * 0x9Eu;
+  return static_cast<uint32_t>((folded * 0x9E3779B97F4A7C15ull) >> 56);
 }
+constexpr int stampShift = 112;
+static_assert(maxEdges < stampShift);
 static_assert(ChainIndex::seenSlots == 256);
 
 // The depth-first enumeration of one length L in start order, for a width of at least 1.
@@ -209,14 +213,15 @@ struct Enumeration {
 
   bool offer(Bits set) {
     if (count == maxChains && set == lastSet) return false;
+    const Bits stamped = set | (static_cast<Bits>(ix.stamp) << stampShift);
     uint32_t h = seenHash(set);
-    while (ix.seenStamp[h] == ix.stamp) {
-      if (bits(ix.seenSet[h]) == set) return false;
-      h = (h + 1) & (ChainIndex::seenSlots - 1);
+    for (;; h = (h + 1) & (ChainIndex::seenSlots - 1)) {
+      const Bits slot = bits(ix.seen[h]);
+      if (slot == stamped) return false;
+      if (static_cast<uint16_t>(slot >> stampShift) != ix.stamp) break;
     }
     if (count < maxChains - 1) {
-      ix.seenStamp[h] = ix.stamp;
-      ix.seenSet[h] = edgeMask(set);
+      ix.seen[h] = edgeMask(stamped);
       ++count;
     } else {
       count = maxChains;
@@ -250,7 +255,7 @@ struct Enumeration {
   // Starts off `live` cannot begin a chain of length L; skipping them changes nothing.
   int run(const int16_t* order, int n, Bits live) {
     if (++ix.stamp == 0) {
-      std::memset(ix.seenStamp, 0, sizeof ix.seenStamp);
+      for (EdgeMask& slot : ix.seen) slot = EdgeMask{};
       ix.stamp = 1;
     }
     for (int i = 1; i <= n; ++i) {
@@ -375,8 +380,14 @@ void shuffle(Random& rng, int16_t* order, int n) {
     return;
   }
   // The work array is 32-bit: narrow stores and reloads of the same slots stall.
-  int32_t draws[2 * maxEdges];
-  randomUpToMany(rng, n, 2 * n, draws);
+  // The blocks behind the 2n draws, filled straight into one array; an odd counter starts
+  // in the second half of its block.
+  static const randomblocks::BlockFill fill = randomblocks::bestFill();
+  const int skip = static_cast<int>(rng.counter & 1);
+  int32_t blockDraws[2 * (maxEdges + 4)];
+  fill(rng.seed, rng.counter >> 1, ((2 * n + skip + 1) / 2 + 3) & ~3, n, blockDraws);
+  const int32_t* draws = blockDraws + skip;
+  skipRandom(rng, 2 * static_cast<uint64_t>(n));
   alignas(16) int32_t work[maxEdges + 2];
   int i = 0;
 #if defined(__SSE2__)

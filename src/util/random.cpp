@@ -72,6 +72,8 @@ __attribute__((target("avx2"))) void fillAvx2(uint64_t seed, uint64_t first, int
   const __m256i aHigh = _mm256_srli_epi64(a, 32), bHigh = _mm256_srli_epi64(b, 32);
   const __m256i field = _mm256_set1_epi64x(0xFFFFFF), upTo = _mm256_set1_epi64x(n);
   const __m256i one = _mm256_set1_epi64x(1);
+  const bool small = n < 256;
+  const __m256i upTo32 = _mm256_set1_epi32(n), one32 = _mm256_set1_epi32(1);
   const __m256i step = _mm256_set1_epi64x(static_cast<long long>(4 * golden));
   const uint64_t base = seed + (first + 1) * golden;
   __m256i z0 = _mm256_set_epi64x(
@@ -83,14 +85,21 @@ __attribute__((target("avx2"))) void fillAvx2(uint64_t seed, uint64_t first, int
     z = mul64x4(_mm256_xor_si256(z, _mm256_srli_epi64(z, 30)), a, aHigh);
     z = mul64x4(_mm256_xor_si256(z, _mm256_srli_epi64(z, 27)), b, bHigh);
     z = _mm256_xor_si256(z, _mm256_srli_epi64(z, 31));
-    const __m256i even = _mm256_and_si256(_mm256_srli_epi64(z, 8), field);
-    const __m256i odd = _mm256_srli_epi64(z, 40);
-    const __m256i evenUpTo =
-        _mm256_add_epi64(_mm256_srli_epi64(_mm256_mul_epu32(even, upTo), 24), one);
-    const __m256i oddUpTo =
-        _mm256_add_epi64(_mm256_srli_epi64(_mm256_mul_epu32(odd, upTo), 24), one);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * j),
-                        _mm256_or_si256(evenUpTo, _mm256_slli_epi64(oddUpTo, 32)));
+    __m256i upToN;
+    if (small) {
+      // Each 32-bit half holds its draw in bits 8..31, and field times n fits 32 bits.
+      upToN = _mm256_add_epi32(
+          _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(z, 8), upTo32), 24), one32);
+    } else {
+      const __m256i even = _mm256_and_si256(_mm256_srli_epi64(z, 8), field);
+      const __m256i odd = _mm256_srli_epi64(z, 40);
+      const __m256i evenUpTo =
+          _mm256_add_epi64(_mm256_srli_epi64(_mm256_mul_epu32(even, upTo), 24), one);
+      const __m256i oddUpTo =
+          _mm256_add_epi64(_mm256_srli_epi64(_mm256_mul_epu32(odd, upTo), 24), one);
+      upToN = _mm256_or_si256(evenUpTo, _mm256_slli_epi64(oddUpTo, 32));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * j), upToN);
   }
 }
 

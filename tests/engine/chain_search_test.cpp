@@ -163,6 +163,21 @@ TEST_F(ChainSearch, HundredChainsAtMostAndTheLastOneReplaced) {
   }
 }
 
+// The table of stored sets is reused from search to search by a 16-bit stamp; when the
+// stamp wraps, what earlier searches left must not count as stored.
+TEST_F(ChainSearch, StoredSetsOfEarlierSearchesDoNotCountAfterTheStampWraps) {
+  onlyUsable({});
+  for (int e = 1; e <= 40; ++e) m->plyBoard[ply][e] = present;
+  const Random start = rng;
+  m->chainIndex.stamp = 0;
+  const ChainList first = search(46);
+  m->chainIndex.stamp = 65535;
+  rng = start;
+  const ChainList& again = search(46);
+  ASSERT_EQ(chainCount(again), 46);
+  for (int j = 1; j <= 46; ++j) EXPECT_EQ(again[j], first[j]) << j;
+}
+
 // Frozen counts of distinct edge sets per length, from listing every path.
 TEST(ChainSets, FrozenCountsOnFixedPositions) {
   const struct {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "util/random_blocks.h"
+#include "engine/edge_bits.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,53 +12,10 @@ namespace velmox {
 
 namespace {
 
+using namespace edgebits;
+
 static_assert(ChainIndex::slots == maxEdges + 1);
 static_assert(maxNeighbours == 6 && maxChains == 100 && maxChainLength == 5);
-
-// The masks are worked on as one 128-bit value: indexing a word by edge number would go
-// through memory on every test.
-__extension__ using Bits = unsigned __int128;
-
-inline Bits bits(const EdgeMask& m) {
-  return (static_cast<Bits>(m.word[1]) << 64) | m.word[0];
-}
-inline EdgeMask edgeMask(Bits b) {
-  EdgeMask m;
-  m.word[0] = static_cast<uint64_t>(b);
-  m.word[1] = static_cast<uint64_t>(b >> 64);
-  return m;
-}
-// A variable 128-bit shift takes several instructions; a table lookup is one load.
-constexpr auto singleEdge = [] {
-  struct {
-    uint64_t word[ChainIndex::slots][2];
-  } t{};
-  for (int e = 0; e < ChainIndex::slots; ++e) t.word[e][e >> 6] = uint64_t{1} << (e & 63);
-  return t;
-}();
-inline Bits bitOf(int e) {
-  return (static_cast<Bits>(singleEdge.word[e][1]) << 64) | singleEdge.word[e][0];
-}
-inline bool has(Bits m, int e) {
-  return static_cast<bool>((m >> e) & 1);
-}
-// Lowest edge of a non-empty mask.
-inline int lowest(Bits m) {
-  const uint64_t lo = static_cast<uint64_t>(m);
-  return lo != 0 ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(m >> 64));
-}
-inline int population(Bits m) {
-  // Without a population-count instruction in the base instruction set the builtin calls
-  // a library routine; the bit-slicing sum stays inline.
-  int total = 0;
-  for (uint64_t w : {static_cast<uint64_t>(m), static_cast<uint64_t>(m >> 64)}) {
-    w -= (w >> 1) & 0x5555555555555555ull;
-    w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
-    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    total += static_cast<int>((w * 0x0101010101010101ull) >> 56);
-  }
-  return total;
-}
 
 // Present at ply p, on the board and not protected.
 Bits usableEdges(const Model& m, int p, const ChainIndex& ix) {
@@ -365,112 +322,6 @@ int greedyChain(const ChainIndex& ix, ChainList& out, Bits usable, int length, c
 }
 
 }  // namespace
-
-void shuffle(Random& rng, int16_t* order, int n) {
-  if (n <= 0) return;
-  if (n > maxEdges) {
-    for (int i = 1; i <= n; ++i) order[i] = static_cast<int16_t>(i);
-    for (int i = 1; i <= n; ++i) {
-      const int a = randomUpTo(rng, n);
-      const int b = randomUpTo(rng, n);
-      const int16_t t = order[a];
-      order[a] = order[b];
-      order[b] = t;
-    }
-    return;
-  }
-  // The work array is 32-bit: narrow stores and reloads of the same slots stall.
-  // The blocks behind the 2n draws, filled straight into one array; an odd counter starts
-  // in the second half of its block.
-  static const randomblocks::BlockFill fill = randomblocks::bestFill();
-  const int skip = static_cast<int>(rng.counter & 1);
-  int32_t blockDraws[2 * (maxEdges + 4)];
-  fill(rng.seed, rng.counter >> 1, ((2 * n + skip + 1) / 2 + 3) & ~3, n, blockDraws);
-  const int32_t* draws = blockDraws + skip;
-  skipRandom(rng, 2 * static_cast<uint64_t>(n));
-  alignas(16) int32_t work[maxEdges + 2];
-  int i = 0;
-#if defined(__SSE2__)
-  // A block copy of a constant table starts slowly at this size; four lanes count faster.
-  for (__m128i lanes = _mm_setr_epi32(0, 1, 2, 3); i <= n; i += 4) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(work + i), lanes);
-    lanes = _mm_add_epi32(lanes, _mm_set1_epi32(4));
-  }
-#endif
-  for (; i <= n; ++i) work[i] = i;
-  for (int j = 0; j < n; ++j) {
-    const int a = draws[2 * j], b = draws[2 * j + 1];
-    const int32_t t = work[a];
-    work[a] = work[b];
-    work[b] = t;
-  }
-  i = 1;
-#if defined(__SSE2__)
-  for (; i + 8 <= n + 1; i += 8) {
-    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + i));
-    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + i + 4));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(order + i), _mm_packs_epi32(lo, hi));
-  }
-#endif
-  for (; i <= n; ++i) order[i] = static_cast<int16_t>(work[i]);
-}
-
-void indexGeometry(Model& m) {
-  ChainIndex& ix = m.chainIndex;
-  const int count = m.edgeCount < 0 ? 0 : (m.edgeCount > maxEdges ? maxEdges : m.edgeCount);
-  Bits board = 0;
-  for (int e = 0; e < ChainIndex::slots; ++e) {
-    ix.given[e] = ix.distinct[e] = ChainIndex::List{};
-    ix.neighbourMask[e] = EdgeMask{};
-    ix.windowBase[e] = 0;
-    ix.windowed[e] = false;
-  }
-  for (int e = 1; e <= count; ++e) {
-    board |= bitOf(e);
-    ChainIndex::List& given = ix.given[e];
-    ChainIndex::List& distinct = ix.distinct[e];
-    Bits neighbours = 0;
-    const int n = m.edgeNeighbours[0][e] < maxNeighbours ? m.edgeNeighbours[0][e] : maxNeighbours;
-    for (int k = 1; k <= n; ++k) {
-      const int x = m.edgeNeighbours[k][e];
-      // Entries off the board or equal to the edge can never be taken; a list read from a
-      // file may hold them.
-      if (x < 1 || x > count || x == e) continue;
-      given.edge[given.count++] = static_cast<uint8_t>(x);
-      if (!has(neighbours, x)) distinct.edge[distinct.count++] = static_cast<uint8_t>(x);
-      neighbours |= bitOf(x);
-    }
-    ix.neighbourMask[e] = edgeMask(neighbours);
-    if (neighbours == 0) continue;
-    const int base = lowest(neighbours);
-    int top = base;
-    for (int k = 0; k < given.count; ++k) top = given.edge[k] > top ? given.edge[k] : top;
-    ix.windowBase[e] = static_cast<uint8_t>(base);
-    ix.windowed[e] = top - base < 64;
-    if (!ix.windowed[e]) continue;
-    for (int k = 0; k < given.count; ++k)
-      given.offset[k] = static_cast<uint8_t>(given.edge[k] - base);
-    for (int k = 0; k < distinct.count; ++k)
-      distinct.offset[k] = static_cast<uint8_t>(distinct.edge[k] - base);
-  }
-  ix.boardMask = edgeMask(board);
-  ix.symmetric = true;
-  ix.clawFree = true;
-  for (int e = 1; e <= count; ++e) {
-    const ChainIndex::List& list = ix.distinct[e];
-    for (int k = 0; k < list.count; ++k)
-      if (!has(bits(ix.neighbourMask[list.edge[k]]), e)) ix.symmetric = false;
-    // A claw: three neighbours of e none of which touches another.
-    for (int a = 0; a < list.count; ++a)
-      for (int b = a + 1; b < list.count; ++b)
-        for (int c = b + 1; c < list.count; ++c) {
-          const int x = list.edge[a], y = list.edge[b], z = list.edge[c];
-          const Bits xs = bits(ix.neighbourMask[x]), ys = bits(ix.neighbourMask[y]);
-          if (!has(xs, y) && !has(xs, z) && !has(ys, z)) ix.clawFree = false;
-        }
-  }
-  ix.edgeCount = static_cast<int16_t>(count);
-}
 
 void findChains(Model& m, Random& rng, int p) {
   ChainIndex& ix = m.chainIndex;

@@ -1,0 +1,68 @@
+#include "engine/chain_index.h"
+
+#include "engine/chain_search.h"
+#include "engine/edge_bits.h"
+#include "engine/tables.h"
+
+namespace velmox {
+
+using namespace edgebits;
+
+void indexGeometry(Model& m) {
+  ChainIndex& ix = m.chainIndex;
+  const int count = m.edgeCount < 0 ? 0 : (m.edgeCount > maxEdges ? maxEdges : m.edgeCount);
+  Bits board = 0;
+  for (int e = 0; e < ChainIndex::slots; ++e) {
+    ix.given[e] = ix.distinct[e] = ChainIndex::List{};
+    ix.neighbourMask[e] = EdgeMask{};
+    ix.windowBase[e] = 0;
+    ix.windowed[e] = false;
+  }
+  for (int e = 1; e <= count; ++e) {
+    board |= bitOf(e);
+    ChainIndex::List& given = ix.given[e];
+    ChainIndex::List& distinct = ix.distinct[e];
+    Bits neighbours = 0;
+    const int n = m.edgeNeighbours[0][e] < maxNeighbours ? m.edgeNeighbours[0][e] : maxNeighbours;
+    for (int k = 1; k <= n; ++k) {
+      const int x = m.edgeNeighbours[k][e];
+      // Entries off the board or equal to the edge can never be taken; a list read from a
+      // file may hold them.
+      if (x < 1 || x > count || x == e) continue;
+      given.edge[given.count++] = static_cast<uint8_t>(x);
+      if (!has(neighbours, x)) distinct.edge[distinct.count++] = static_cast<uint8_t>(x);
+      neighbours |= bitOf(x);
+    }
+    ix.neighbourMask[e] = edgeMask(neighbours);
+    if (neighbours == 0) continue;
+    const int base = lowest(neighbours);
+    int top = base;
+    for (int k = 0; k < given.count; ++k) top = given.edge[k] > top ? given.edge[k] : top;
+    ix.windowBase[e] = static_cast<uint8_t>(base);
+    ix.windowed[e] = top - base < 64;
+    if (!ix.windowed[e]) continue;
+    for (int k = 0; k < given.count; ++k)
+      given.offset[k] = static_cast<uint8_t>(given.edge[k] - base);
+    for (int k = 0; k < distinct.count; ++k)
+      distinct.offset[k] = static_cast<uint8_t>(distinct.edge[k] - base);
+  }
+  ix.boardMask = edgeMask(board);
+  ix.symmetric = true;
+  ix.clawFree = true;
+  for (int e = 1; e <= count; ++e) {
+    const ChainIndex::List& list = ix.distinct[e];
+    for (int k = 0; k < list.count; ++k)
+      if (!has(bits(ix.neighbourMask[list.edge[k]]), e)) ix.symmetric = false;
+    // A claw: three neighbours of e none of which touches another.
+    for (int a = 0; a < list.count; ++a)
+      for (int b = a + 1; b < list.count; ++b)
+        for (int c = b + 1; c < list.count; ++c) {
+          const int x = list.edge[a], y = list.edge[b], z = list.edge[c];
+          const Bits xs = bits(ix.neighbourMask[x]), ys = bits(ix.neighbourMask[y]);
+          if (!has(xs, y) && !has(xs, z) && !has(ys, z)) ix.clawFree = false;
+        }
+  }
+  ix.edgeCount = static_cast<int16_t>(count);
+}
+
+}  // namespace velmox

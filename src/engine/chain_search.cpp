@@ -94,7 +94,7 @@ struct Longest {
 
 // With symmetric, claw-free lists every connected group of two to five edges has a chain
 // through all of its edges (true of every such graph of two to five vertices), and a
-// larger group holds a connected part of five. So the longest chain is the size of the
+// larger group holds a connected piece of five. So the longest chain is the size of the
 // largest group, capped at five, and flooding the groups finds it.
 Longest longestByGroups(const ChainIndex& ix, Bits usable) {
   int best = usable != 0 ? 1 : 0;

@@ -34,10 +34,12 @@ inline Bits bitOf(int e) {
 inline bool has(Bits m, int e) {
   return static_cast<bool>((m >> e) & 1);
 }
-// Lowest edge of a non-empty mask.
+// Lowest edge of a non-empty mask; selecting the word first keeps it free of branches.
 inline int lowest(Bits m) {
   const uint64_t lo = static_cast<uint64_t>(m);
-  return lo != 0 ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(m >> 64));
+  const bool inLow = lo != 0;
+  const uint64_t word = inLow ? lo : static_cast<uint64_t>(m >> 64);
+  return __builtin_ctzll(word) + (inLow ? 0 : 64);
 }
 inline int population(Bits m) {
   // Without a population-count instruction in the base instruction set the builtin calls

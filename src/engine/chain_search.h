@@ -11,12 +11,14 @@ namespace velmox {
 // order[i] = i for i = 1..n, then n exchanges of two independently drawn positions.
 void shuffle(Random& rng, int16_t* order, int n);
 
-// Rebuilds what the search derives from the geometry tables. Called whenever they change
-// (board set-up, a loaded game).
+// Rebuilds m.chainIndex from edgeCount and edgeNeighbours. Called whenever they change
+// (board set-up, a loaded game); findChains rebuilds it itself only when edgeCount differs.
 void indexGeometry(Model& m);
 
 // Fills plyMoves[p] with the chains of the forced length, in discovery order, at most
-// moveWidth of them (moveWidth 0: the greedy first chain).
+// moveWidth of them (moveWidth 0: the greedy first chain). Reads plyBoard[p] and
+// protectedEdges afresh on every call; leaves edgeOrder and the generator exactly as the
+// plain enumeration with a shuffle for every length would.
 void findChains(Model& m, Random& rng, int p);
 
 }  // namespace velmox

@@ -34,6 +34,7 @@ struct TextScreen {
   int background = 0;  // 0..7
   int border = 0;      // 0..15
   bool cursorVisible = false;
+  bool colourSignal = true;  // off: a colour terminal draws as a monochrome monitor
   MousePointer pointer;
   uint64_t version = 0;  // bumped on every change, so a flush can tell nothing changed
 };

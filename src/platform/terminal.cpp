@@ -191,6 +191,7 @@ class TerminalBackend final : public Backend {
   bool open_ = false;
   bool unicode_ = true;
   ColourDepth depth_ = ColourDepth::none;
+  ColourDepth drawDepth_ = ColourDepth::none;  // depth_, or none while the colour signal is off
   bool mouseAvailable_ = false;
   bool mouseOn_ = false;
   uint8_t mouseButtons_ = 0;
@@ -339,12 +340,12 @@ short TerminalBackend::pairFor(int fg, int bg) {
 }
 
 void TerminalBackend::drawCell(int row, int col, const Cell& cell, bool blinkOff) {
-  const CellLook look = cellLook(cell.attr, blinkOff, depth_);
+  const CellLook look = cellLook(cell.attr, blinkOff, drawDepth_);
   attr_t attrs = A_NORMAL;
   if (look.bold) attrs |= A_BOLD;
   if (look.reverse) attrs |= A_REVERSE;
   short pair = 0;
-  if (depth_ != ColourDepth::none) pair = pairFor(look.blank ? look.bg : look.fg, look.bg);
+  if (drawDepth_ != ColourDepth::none) pair = pairFor(look.blank ? look.bg : look.fg, look.bg);
   const uint8_t ch = look.blank ? ' ' : cell.ch;
   const int y = layout_.top + row - 1, x = layout_.left + col - 1;
   if (unicode_) {
@@ -445,8 +446,8 @@ void TerminalBackend::drawCell(int row, int col, const Cell& cell, bool blinkOff
 
 void TerminalBackend::paintMargin(int border) {
   short pair = 0;
-  if (depth_ != ColourDepth::none) {
-    const int c = depth_ == ColourDepth::sixteen ? ansiColour(border) : ansiColour(border & 7);
+  if (drawDepth_ != ColourDepth::none) {
+    const int c = drawDepth_ == ColourDepth::sixteen ? ansiColour(border) : ansiColour(border & 7);
     pair = pairFor(c, c);
   }
   wattr_set(stdscr, A_NORMAL, pair, nullptr);
@@ -473,7 +474,10 @@ void TerminalBackend::present(const TextScreen& screen, bool force) {
   const double now = monotonicNow();
   if (!force && now - lastSend_ < 1.0 / 60) return;
   const bool phase = blinkOffPhase(now);
-  const bool full = needFullRedraw_ || lastScreen_ != &screen;
+  // A monochrome display on a colour terminal: draw as a monochrome monitor would.
+  const ColourDepth depth = screen.colourSignal ? depth_ : ColourDepth::none;
+  const bool full = needFullRedraw_ || lastScreen_ != &screen || depth != drawDepth_;
+  drawDepth_ = depth;
   if (!full && screen.version == frontVersion_ && phase == frontPhase_) return;
 
   if (full) {

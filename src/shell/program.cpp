@@ -12,6 +12,8 @@ void detectDisplayAndSound(platform::Platform& p, const RunOptions& options, int
   colorMode = monoAdapter ? 0 : -1;
   if (options.monochrome) colorMode = 0;
   if (options.colour) colorMode = -1;
+  p.screen.colourSignal = colorMode != 0;
+  ++p.screen.version;
   soundOn = options.soundOff ? 0 : -1;
 }
 

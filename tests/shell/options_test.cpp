@@ -69,6 +69,7 @@ TEST(DisplayAndSound, EquipmentByteThenLetters) {
     detectDisplayAndSound(p, parseRunOptions(c.tail), colour, sound);
     EXPECT_EQ(colour, c.colour) << int(c.equipment) << " " << c.tail;
     EXPECT_EQ(sound, c.sound) << int(c.equipment) << " " << c.tail;
+    EXPECT_EQ(p.screen.colourSignal, c.colour != 0) << int(c.equipment) << " " << c.tail;
   }
 }
 

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "support/headless_platform.h"
 #include "util/util.h"
 
 namespace velmox {
 namespace {
 
-using platform::HeadlessBackend;
-using platform::Platform;
+using testing::HeadlessPlatform;
 
 void countCall(void* context, int) { ++*static_cast<int*>(context); }
 
@@ -17,9 +15,8 @@ TEST(WaitSeconds, WaitsOnTheVirtualClock) {
     double seconds;
   } cases[] = {{0.0}, {0.25}, {1.0}, {600.0}};
   for (const auto& c : cases) {
-    HeadlessBackend backend;
-    Platform p;
-    platform::initPlatform(p, backend);
+    HeadlessPlatform h;
+    auto& [backend, p] = h;
     waitSeconds(p, c.seconds);
     EXPECT_GE(backend.elapsed(), c.seconds - 0.06) << c.seconds;  // one clock tick
     EXPECT_LT(backend.elapsed(), c.seconds + 0.1) << c.seconds;
@@ -27,9 +24,8 @@ TEST(WaitSeconds, WaitsOnTheVirtualClock) {
 }
 
 TEST(WaitSeconds, ServesTrappedKeysAndTheTimer) {
-  HeadlessBackend backend;
-  Platform p;
-  platform::initPlatform(p, backend);
+  HeadlessPlatform h;
+  auto& [backend, p] = h;
   int f2 = 0, ticks = 0;
   platform::armKeyTrap(p, 2, countCall, &f2);
   platform::enableKeyTrap(p, 2);
@@ -43,17 +39,15 @@ TEST(WaitSeconds, ServesTrappedKeysAndTheTimer) {
 }
 
 TEST(WaitSeconds, EndsAtOnceAcrossMidnight) {
-  HeadlessBackend backend(86399.9);
-  Platform p;
-  platform::initPlatform(p, backend);
+  HeadlessPlatform h(86399.9);
+  auto& [backend, p] = h;
   waitSeconds(p, 5.0);
   EXPECT_LT(backend.elapsed(), 1.0);
 }
 
 TEST(WaitForKey, DiscardsPendingKeysAndIgnoresTrappedOnes) {
-  HeadlessBackend backend;
-  Platform p;
-  platform::initPlatform(p, backend);
+  HeadlessPlatform h;
+  auto& [backend, p] = h;
   int f1 = 0;
   platform::armKeyTrap(p, 1, countCall, &f1);
   platform::enableKeyTrap(p, 1);

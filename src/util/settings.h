@@ -21,6 +21,16 @@ struct Settings {
   int16_t firstSide = 1;
   int16_t whiteHomeAtBottom = 0;
 
+  // The game under way: set by the dialogs, acted on by the match loop.
+  int16_t gameOver = 0;
+  int16_t winner = 0;  // 0 none (tie or aborted), 1 WHITE, 2 BLACK
+
+  // The mouse as the game sees it at its last poll (all zero without a mouse).
+  int16_t mousePresent = 0;
+  int16_t mouseVisible = 0;
+  int16_t mouseButtons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  int16_t mouseCol = 1, mouseRow = 1;
+
   int16_t colBlack = 0;
   int16_t colBlue = 1;
   int16_t colGreen = 2;

@@ -43,12 +43,12 @@ inline uint8_t expectedAttr(const Model& m, const int16_t* board, int e, bool co
   return colour ? 0x4B : 0x07;
 }
 
-// Every cell of the grid rectangle as the board says; the frame around it untouched
-// (still the '.' of UiWorld::fillScreen).
+// Every cell of the grid rectangle as the board says; with frame, the cells around it
+// untouched (still the '.' of UiWorld::fillScreen), which the message lines are not.
 inline void expectBoardDrawn(const platform::TextScreen& s, const Model& m, const int16_t* board,
-                             bool colour) {
-  const int rows = m.boardRows, cols = m.boardCols, top = gridTop(rows);
-  for (int row = top - 1; row <= top + 3 * rows + 1; ++row) {
+                             bool colour, bool frame = true) {
+  const int rows = m.boardRows, cols = m.boardCols, top = gridTop(rows), edge = frame ? 1 : 0;
+  for (int row = top - edge; row <= top + 3 * rows + edge; ++row) {
     for (int col = gridLeft - 1; col <= gridLeft + 5 * cols + 1; ++col) {
       const int e = cellOwner(rows, cols, row, col);
       const platform::Cell cell = s.cells[row - 1][col - 1];

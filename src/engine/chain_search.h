@@ -16,7 +16,8 @@ void shuffle(Random& rng, int16_t* order, int n);
 void indexGeometry(Model& m);
 
 // Fills plyMoves[p] with the chains of the forced length, in discovery order, at most
-// moveWidth of them (moveWidth 0: the greedy first chain). Reads plyBoard[p] and
+// moveWidth of them (moveWidth 0 searches as moveWidth 1: the first chain of the forced
+// length). Reads plyBoard[p] and
 // protectedEdges afresh on every call; leaves edgeOrder and the generator exactly as the
 // plain enumeration with a shuffle for every length would.
 void findChains(Model& m, Random& rng, int p);

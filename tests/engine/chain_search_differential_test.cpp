@@ -187,6 +187,44 @@ TEST(ChainSearchDifferential, MatchesTheLiteralSearchOnAStar) {
   }
 }
 
+// Width 0 settles on the true forced length. On the straight path 1, 3, 5 (the top border
+// of cells (1, 1) to (1, 3)) a search started at the middle edge 3 takes 1 first, which
+// leads nowhere; the old greedy descent then gave up on length 3 and forced 2.
+TEST(ChainSearchDifferential, WidthZeroFindsAStraightThreeStartedInTheMiddle) {
+  auto m = makeBoard(4, 4, 1, true);
+  for (int e = 1; e <= maxEdges; ++e) m->plyBoard[1][e] = removed;
+  for (int e : {1, 3, 5}) m->plyBoard[1][e] = present;
+  m->moveWidth = 0;
+  int fromTheMiddle = 0;
+  for (uint64_t seed = 1; seed <= 60; ++seed) {
+    Case c{4, 4, seed, 100, 0, 1};
+    Random start;
+    seedRandom(start, seed);
+    expectSameSearch(*m, start, c);
+    if (HasFatalFailure()) return;
+    Random rng = start;
+    findChains(*m, rng, 1);
+    ASSERT_EQ(chainCount(m->plyMoves[1]), 1) << seed;
+    EXPECT_EQ(m->plyMoves[1][1][0], 3) << seed;
+    EXPECT_EQ(rng.counter, start.counter + 3 * 2 * 40u) << seed;  // shuffles for 5, 4 and 3
+    // edgeOrder is the shuffle of length 3. No chain of three starts at 3, so the chain
+    // starts at whichever end comes first; count the seeds where 3 came before both.
+    int first = 0, firstEnd = 0;
+    for (int i = 1; i <= 40; ++i) {
+      const int e = m->edgeOrder[i];
+      if (e != 1 && e != 3 && e != 5) continue;
+      if (first == 0) first = e;
+      if (e != 3) {
+        firstEnd = e;
+        break;
+      }
+    }
+    fromTheMiddle += first == 3;
+    EXPECT_EQ(m->plyMoves[1][1][1], firstEnd) << seed;
+  }
+  EXPECT_GE(fromTheMiddle, 10);
+}
+
 TEST(ChainSearchDifferential, ShuffleMatchesTheLiteralExchanges) {
   for (int n : {1, 2, 3, 40, 49, 97, 110}) {
     for (uint64_t skip : {0, 1}) {

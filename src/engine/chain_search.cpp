@@ -291,7 +291,9 @@ int chainsOfLength(ChainIndex& ix, ChainList& out, const Longest& longest, Bits 
 
 void findChains(Model& m, Random& rng, int p) {
   ChainIndex& ix = m.chainIndex;
-  if (ix.edgeCount != m.edgeCount || ix.edgeCount == 0) indexGeometry(m);
+  // Keyed on the geometry itself (its stamp): boards of one edge count can differ.
+  if (ix.geometryStamp != m.geometryStamp || ix.edgeCount != m.edgeCount || ix.edgeCount == 0)
+    indexGeometry(m);
   const int n = ix.edgeCount;
   ChainList& out = m.plyMoves[p];
   const Bits usable = usableEdges(m, p, ix);

@@ -2,8 +2,6 @@
 // principal lines, evaluation count, draws and tree, with each shortcut on and off.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,10 +157,8 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
     EXPECT_EQ(plain.edgeOrder, want.edgeOrder) << describe(c);
     expectSame(want, run(*start, c, false, {}), describe(c) + " leaf shortcut");
     ++compared;
-    if (std::getenv("VELMOX_SHOW"))
-      std::printf("%s nodes %llu move %s score %d\n", describe(c).c_str(),
-                  (unsigned long long)want.nodes, want.move.c_str(), want.chosenScore);
-    if (::testing::Test::HasFailure()) break;
+                    (unsigned long long)want.nodes, want.move.c_str(), want.chosenScore);
+                    if (::testing::Test::HasFailure()) break;
   }
   RecordProperty("positions", compared);
 }
@@ -178,10 +174,9 @@ TEST(SearchDifferential, OracleAgreesWithTheLiteralChainSearch) {
     const Outcome fast = run(*start, c, true, {});
     const Outcome literal = run(*start, c, true, {}, findChainsLiteral);
     expectSame(literal, fast, describe(c));
-    std::printf("%s nodes %llu move %s score %d counter %llu\n", describe(c).c_str(),
                 (unsigned long long)fast.nodes, fast.move.c_str(), fast.chosenScore,
                 (unsigned long long)fast.counter);
-    EXPECT_EQ(fast.edgeOrder, literal.edgeOrder) << describe(c);
+                EXPECT_EQ(fast.edgeOrder, literal.edgeOrder) << describe(c);
   }
 }
 

@@ -157,8 +157,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
     EXPECT_EQ(plain.edgeOrder, want.edgeOrder) << describe(c);
     expectSame(want, run(*start, c, false, {}), describe(c) + " leaf shortcut");
     ++compared;
-                    (unsigned long long)want.nodes, want.move.c_str(), want.chosenScore);
-                    if (::testing::Test::HasFailure()) break;
+    if (::testing::Test::HasFailure()) break;
   }
   RecordProperty("positions", compared);
 }
@@ -174,9 +173,7 @@ TEST(SearchDifferential, OracleAgreesWithTheLiteralChainSearch) {
     const Outcome fast = run(*start, c, true, {});
     const Outcome literal = run(*start, c, true, {}, findChainsLiteral);
     expectSame(literal, fast, describe(c));
-                (unsigned long long)fast.nodes, fast.move.c_str(), fast.chosenScore,
-                (unsigned long long)fast.counter);
-                EXPECT_EQ(fast.edgeOrder, literal.edgeOrder) << describe(c);
+    EXPECT_EQ(fast.edgeOrder, literal.edgeOrder) << describe(c);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
-#include "platform/mouse.h"
+#include "ui/game_context.h"
+#include "ui/mouse_input.h"
 #include "shell/banner.h"
 #include "shell/title.h"
 
@@ -34,7 +35,8 @@ void startUp(Program& g) {
 
   showTitle(p, g.rng, s.colorMode != 0, s.soundOn != 0, bannerText);
 
-  if (!s.noMouse) platform::mouseReset(p);
+  GameContext game{p, s, g.model, g.rng};
+  mouseStart(game);
 
   applyStartValues(s);
   s.firstSide = static_cast<int16_t>(randomUpTo(g.rng, 2));

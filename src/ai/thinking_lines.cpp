@@ -105,8 +105,12 @@ void writeTryLine(GameContext& g, const SearchState& st, int p, bool ok) {
 
 void writeWindow(GameContext& g, const SearchState& st, int p) {
   platform::setColour(g.p.screen, g.s.colCyan, g.s.colBackground);
-  platform::locate(g.p.screen, traceRow(g, p), gridScreenColumn(g.m, g.m.boardCols + 1) + 1);
-  platform::printText(g.p.screen, numberField(st.plyLo[p], 6) + " " + numberField(st.plyHi[p], 6));
+  const int col = gridScreenColumn(g.m, g.m.boardCols + 1) + 1;
+  platform::locate(g.p.screen, traceRow(g, p), col);
+  // On the widest board the field reaches column 81: cut at the row's end rather than
+  // wrap onto the next ply's try line.
+  const std::string text = numberField(st.plyLo[p], 6) + " " + numberField(st.plyHi[p], 6);
+  platform::printText(g.p.screen, text.substr(0, platform::screenCols + 1 - col));
   textColour(g);
 }
 

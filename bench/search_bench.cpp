@@ -1,0 +1,128 @@
+// The computer's search on fixed positions, levels 1 to 9: nodes, leaves, chain searches,
+// the move, its score and the generator's counter afterwards, and one signature over all
+// cases run, so that a change that alters any result shows at once.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "ai/search.h"
+#include "engine/chains.h"
+#include "support/headless_platform.h"
+#include "support/literal_search.h"
+#include "support/search_positions.h"
+
+namespace velmox {
+namespace {
+
+struct Position {
+  const char* board;
+  const char* name;
+  int rows, cols, plies;
+};
+
+const Position positions[] = {
+    {"6x8", "opening", 6, 8, 0},
+    {"6x8", "ply6", 6, 8, 6},
+    {"6x8", "ply15", 6, 8, 15},
+    {"4x4", "opening", 4, 4, 0},
+};
+constexpr uint64_t setups[] = {1, 2, 3};
+
+// The deepest iteration run while the search is slow (levels 6 to 9 on the 6 x 8 opening
+// and after 6 plies take minutes each at their own depth), so that a bench run takes
+// minutes; 0 is the level's own depth. Capped cases carry "/depthN" in their name.
+int depthCap(const Position& pos, int level) {
+  if (pos.rows * pos.cols < 30 || pos.plies >= 15 || level <= 5) return 0;
+  return 8;
+}
+
+uint64_t signature = 0xcbf29ce484222325ull;
+void mix(uint64_t v) {
+  for (int i = 0; i < 8; ++i) {
+    signature ^= (v >> (8 * i)) & 0xff;
+    signature *= 0x100000001b3ull;
+  }
+}
+
+void runSearchCase(benchmark::State& state, const Position& pos, uint64_t setup, int level, int cap,
+                   bool literal) {
+  auto start = makeSearchPosition(pos.rows, pos.cols, setup, pos.plies, setup * 1000 + 7);
+  auto m = std::make_unique<Model>();
+  auto st = std::make_unique<SearchState>();
+  Settings settings;
+  settings.level = static_cast<int16_t>(level);
+  settings.soundOn = 0;
+  Random rng;
+  SearchDisplay display;
+  for (auto _ : state) {
+    state.PauseTiming();
+    *m = *start;
+    *st = SearchState{};
+    st->depthCap = static_cast<int16_t>(cap);
+    seedRandom(rng, setup);
+    testing::HeadlessPlatform hp;
+    state.ResumeTiming();
+    GameContext g{hp.p, settings, *m, rng};
+    Search s{g, *st, display};
+    if (literal)
+      runSearchLiteral(s);
+    else
+      RunSearch(s);
+  }
+  const std::string move = moveText(*m, m->pendingMove.data(), true);
+  uint64_t moveHash = 0;
+  for (char c : move) moveHash = moveHash * 131 + static_cast<unsigned char>(c);
+  state.counters["nodes"] = static_cast<double>(st->nodes);
+  state.counters["leaves"] = static_cast<double>(st->leaves);
+  state.counters["chainSearches"] = static_cast<double>(st->chainSearches);
+  state.counters["score"] = st->chosenScore;
+  state.counters["draws"] = static_cast<double>(rng.counter);
+  state.SetLabel(move.empty() ? "-" : move);
+  if (!literal) {
+    for (uint64_t v : {st->nodes, st->leaves, st->chainSearches, rng.counter, moveHash,
+                       static_cast<uint64_t>(st->chosenScore)})
+      mix(v);
+  }
+}
+
+void reportSignature(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(signature);
+  char text[32];
+  std::snprintf(text, sizeof text, "signature=%016llx", static_cast<unsigned long long>(signature));
+  state.SetLabel(text);
+  std::fprintf(stderr, "search %s\n", text);
+}
+
+const bool registered = [] {
+  for (const Position& pos : positions)
+    for (int level = 1; level <= 9; ++level)
+      for (uint64_t setup : setups) {
+        const int cap = depthCap(pos, level);
+        std::string name = std::string("BM_Search/") + pos.board + "/" + pos.name + "/level" +
+                           std::to_string(level);
+        if (cap > 0) name += "/depth" + std::to_string(cap);
+        name += "/setup" + std::to_string(setup);
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [&pos, setup, level, cap](benchmark::State& s) {
+                                       runSearchCase(s, pos, setup, level, cap, false);
+                                     })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        // The search as written, where it takes seconds rather than hours.
+        if (level <= 5 || (cap > 0 && setup == setups[0]))
+          benchmark::RegisterBenchmark((name + "/literal").c_str(),
+                                       [&pos, setup, level, cap](benchmark::State& s) {
+                                         runSearchCase(s, pos, setup, level, cap, true);
+                                       })
+              ->Iterations(1)
+              ->Unit(benchmark::kMillisecond);
+      }
+  benchmark::RegisterBenchmark("BM_Search/signature", reportSignature)->Iterations(1);
+  return true;
+}();
+
+}  // namespace
+}  // namespace velmox

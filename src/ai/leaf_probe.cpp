@@ -1,0 +1,61 @@
+#include "ai/leaf_probe.h"
+
+#include "engine/chain_search.h"
+#include "engine/edge_bits.h"
+
+namespace velmox {
+
+using namespace edgebits;
+
+namespace {
+
+Bits usableAt(const Model& m, int p) {
+  const int16_t* row = m.plyBoard[p];
+  Bits usable = 0;
+  for (int e = 1; e <= m.edgeCount; ++e)
+    if (row[e] == present) usable |= bitOf(e);
+  const int guarded = m.protectedEdges[0] < maxEdges ? m.protectedEdges[0] : maxEdges;
+  for (int i = 1; i <= guarded; ++i) {
+    const int x = m.protectedEdges[i];
+    if (x >= 1 && x <= maxEdges) usable &= ~bitOf(x);
+  }
+  return usable;
+}
+
+}  // namespace
+
+int forcedLengthByGroups(Model& m, int p) {
+  ChainIndex& ix = m.chainIndex;
+  if (ix.edgeCount != m.edgeCount || ix.edgeCount == 0) indexGeometry(m);
+  if (!ix.symmetric || !ix.clawFree) return -1;
+  // With such lists a connected group of up to five edges is one chain through all of them
+  // and a larger group holds one of five, so the longest chain is the largest group's size.
+  const Bits usable = usableAt(m, p) & bits(ix.boardMask);
+  int best = usable != 0 ? 1 : 0;
+  for (Bits remaining = usable; remaining != 0;) {
+    Bits group = bitOf(lowest(remaining));
+    int size = 0;
+    for (Bits frontier = group; frontier != 0; ++size) {
+      if (size == maxChainLength - 1) return maxChainLength;
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
+      group |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    remaining &= ~group;
+    if (size > best) best = size;
+  }
+  return best;
+}
+
+bool probeLeaf(Model& m, Random& rng, int p) {
+  if (m.moveWidth < 1) return false;
+  const int longest = forcedLengthByGroups(m, p);
+  if (longest < 0) return false;
+  const int tried = maxChainLength + 1 - (longest >= 2 ? longest : 2);
+  skipRandom(rng, 2 * 2 * static_cast<uint64_t>(m.chainIndex.edgeCount) * tried);
+  const int16_t any = longest >= 2 ? 1 : 0;
+  m.mobility[white] = m.mobility[black] = any;
+  return true;
+}
+
+}  // namespace velmox

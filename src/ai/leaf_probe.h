@@ -1,0 +1,23 @@
+// The exact shortcut at a leaf of the search: its score without listing any chain.
+#pragma once
+
+#include "engine/tables.h"
+#include "util/random.h"
+
+namespace velmox {
+
+// The forced length at ply p as the chain search finds it: 0 or 1 when no chain exists,
+// else 2..5. Needs symmetric, claw-free neighbour lists; -1 when they are not.
+int forcedLengthByGroups(Model& m, int p);
+
+// Stands for the leaf's two chain searches at ply p. The legal chains do not depend on
+// the side, so both lists hold the same min(chains, moveWidth) entries, and Evaluate tells
+// only "none" (lost for the side to move) from "some" (0). Each search with a width of at
+// least 1 takes 2 * edgeCount draws for every length from 5 down to the forced length (2
+// when there is no chain), and nothing reads its list or edgeOrder before the next search
+// rebuilds edgeOrder from the identity; so skipping those draws leaves the generator where
+// the two searches would. Sets mobility[1..2] to 1 or 0. False, with nothing changed, where
+// the shortcut does not hold (lists from elsewhere, a width below 1): list as written.
+bool probeLeaf(Model& m, Random& rng, int p);
+
+}  // namespace velmox

@@ -1,0 +1,212 @@
+#include "ai/search.h"
+
+#include "ai/evaluate.h"
+#include "ai/leaf_probe.h"
+#include "engine/chain_search.h"
+#include "engine/chains.h"
+#include "engine/moves.h"
+#include "platform/speaker.h"
+#include "util/util.h"
+
+namespace velmox {
+
+namespace {
+
+constexpr int deepestSearch = 10;
+
+// The event service, with the display told first when this call will send the screen.
+inline void serve(Search& s) {
+  platform::Platform& p = s.g.p;
+  if (p.serviceCalls + 1 >= p.pollStride) s.display.beforeSend();
+  platform::serviceEvents(p);
+}
+
+void listChains(Search& s, int p) {
+  ++s.st.chainSearches;
+  findChains(s.g.m, s.g.rng, p);
+}
+
+void scoreLeaf(Search& s, int p) {
+  Model& m = s.g.m;
+  SearchState& st = s.st;
+  const int side = m.plySide[p];
+  ++st.leaves;
+  st.chainSearches += 2;
+  if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && probeLeaf(m, s.g.rng, p)) {
+    // Both counts are equal; probeLeaf leaves 1 or 0 in both, all Evaluate can tell apart.
+  } else {
+    findChains(m, s.g.rng, p);
+    m.mobility[side] = static_cast<int16_t>(chainCount(m.plyMoves[p]));
+    m.plySide[p] = static_cast<int16_t>(otherSide(side));
+    findChains(m, s.g.rng, p);
+    m.mobility[otherSide(side)] = static_cast<int16_t>(chainCount(m.plyMoves[p]));
+    m.plySide[p] = static_cast<int16_t>(side);
+  }
+  st.plyScore[p] = Evaluate(m, p);
+  ++st.evalCount;
+  serve(s);
+  s.display.evaluationCounter();
+}
+
+void searchMoves(Search& s, int p) {
+  Model& m = s.g.m;
+  SearchState& st = s.st;
+  const int count = chainCount(m.plyMoves[p]);
+  for (st.tryIndex[p] = 1; st.tryIndex[p] <= count; ++st.tryIndex[p]) {
+    const int i = st.tryIndex[p];
+    if (--st.pollCountdown < 0) {
+      st.pollCountdown = 3;
+      PollSearchKeys(s);
+    }
+    if (st.searchInterrupted) return;
+    TryMove(s, p, i);
+    s.display.window(p);
+    SearchNode(s);
+    st.plyScore[p] = static_cast<int16_t>(-st.plyScore[p + 1]);
+    UntryMove(s, p, i);
+    if (st.searchInterrupted) return;
+    if (st.plyScore[p] > st.plyBest[p]) {
+      st.plyBest[p] = st.plyScore[p];
+      RecordBest(s, p, i);
+    }
+    s.display.nodeLine(p);
+    if (st.plyBest[p] >= st.plyHi[p]) break;
+    if (st.plyBest[p] > st.plyLo[p]) st.plyLo[p] = st.plyBest[p];
+  }
+  st.plyScore[p] = st.plyBest[p];
+}
+
+}  // namespace
+
+int levelDepth(int level) {
+  return level + 3;
+}
+int levelWidth(int level) {
+  return (level - 1) * 5 + 6;
+}
+
+void RunSearch(Search& s) {
+  Model& m = s.g.m;
+  SearchState& st = s.st;
+  st.searchLevel = s.g.s.level;
+  st.maxDepth = static_cast<int16_t>(levelDepth(st.searchLevel));
+  m.moveWidth = static_cast<int16_t>(levelWidth(st.searchLevel));
+  copyPly(m, 1);
+  listChains(s, 1);
+  if (chainCount(m.plyMoves[1]) < 3) st.maxDepth = deepestSearch;
+  if (st.maxDepth > deepestSearch) st.maxDepth = deepestSearch;
+  if (st.depthCap > 0 && st.depthCap < st.maxDepth) st.maxDepth = st.depthCap;
+  s.display.clearPrincipalLines();
+  st.evalCount = 0;
+  st.pollCountdown = 0;
+  platform::discardKeys(s.g.p);
+  for (st.searchDepth = 1; st.searchDepth <= st.maxDepth; ++st.searchDepth) {
+    for (int p = 0; p <= deepestSearch; ++p) {
+      st.bestLine[p][0] = 0;
+      st.plyLo[p] = lostScore;
+      st.plyHi[p] = wonScore;
+    }
+    st.ply = 0;
+    SearchNode(s);
+    if (isDecidedScore(st.plyBest[1])) break;
+  }
+  s.display.beforeSend();
+}
+
+void SearchNode(Search& s) {
+  Model& m = s.g.m;
+  SearchState& st = s.st;
+  if (st.searchInterrupted) return;
+  ++st.nodes;
+  s.display.takeTraceLevel();
+  serve(s);
+  const int p = ++st.ply;
+  copyPly(m, p);
+  s.display.drawPly(p);
+  if (st.searchDepth < p) {
+    scoreLeaf(s, p);
+  } else {
+    listChains(s, p);
+    m.mobility[m.plySide[p]] = static_cast<int16_t>(chainCount(m.plyMoves[p]));
+    st.plyHi[p] = static_cast<int16_t>(-st.plyLo[p - 1]);
+    st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
+    st.plyBest[p] = lostScore;
+    if (chainCount(m.plyMoves[p]) == 0)
+      st.plyScore[p] = lostScore;
+    else
+      searchMoves(s, p);
+  }
+  st.ply = p - 1;
+  s.display.drawPly(p - 1);
+}
+
+bool TryMove(Search& s, int p, int i) {
+  Model& m = s.g.m;
+  ++s.st.tries;
+  serve(s);
+  const MoveRecord move = m.plyMoves[p][i];
+  const bool ok = validateChain(m, p, move.data()) != 0;
+  s.display.tryLine(p, ok);
+  s.st.tryRemoved[p] = ok;
+  if (ok) {
+    applyMove(m, p, move.data());
+    s.display.afterValidTry(p);
+  } else {
+    s.display.failedTry(p);
+  }
+  return ok;
+}
+
+void UntryMove(Search& s, int p, int i) {
+  Model& m = s.g.m;
+  s.display.dimTryLine(p);
+  if (s.st.tryRemoved[p]) {
+    const MoveRecord& move = m.plyMoves[p][i];
+    for (int k = 1; k <= move[0]; ++k) m.plyBoard[p][move[k]] = present;
+    s.st.tryRemoved[p] = false;
+  }
+  s.display.drawPly(p);
+}
+
+void RecordBest(Search& s, int p, int i) {
+  Model& m = s.g.m;
+  SearchState& st = s.st;
+  st.bestLine[p] = m.plyMoves[p][i];
+  if (p == 1 && !isUndecidedFirstPass(st.plyBest[1], st.searchDepth)) {
+    m.pendingMove = st.bestLine[p];
+    st.chosenScore = st.plyBest[1];
+    s.display.showPrincipalLines();
+  }
+}
+
+void PollSearchKeys(Search& s) {
+  GameContext& g = s.g;
+  SearchState& st = s.st;
+  if (g.s.quitRequested) {
+    st.interruptCode = 3;
+    st.searchInterrupted = -1;
+    return;
+  }
+  const std::string key = platform::inkey(g.p);
+  if (key == "\x1b") {
+    st.interruptCode = 1;
+    if (g.m.pendingMove[0] != 0 && s.display.acceptBestMove()) st.interruptCode = 5;
+    if (g.s.soundOn) {
+      platform::sound(g.p, 1666, 0.5);
+      platform::sound(g.p, 0, 0.1);
+      platform::waitForQueue(g.p);
+    }
+    st.searchInterrupted = -1;
+  } else if (key == "!") {
+    if (s.display.confirmAbort()) {
+      if (g.s.soundOn) {
+        platform::play(g.p, "MBMLT255L64O3G#GF#FEDC");
+        platform::waitForQueue(g.p);
+      }
+      st.interruptCode = 2;
+      st.searchInterrupted = -1;
+    }
+  }
+}
+
+}  // namespace velmox

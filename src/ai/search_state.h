@@ -1,0 +1,47 @@
+// The computer's search tables and scalars, one plain struct per computer move or test.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/tables.h"
+
+namespace velmox {
+
+// Which exact shortcuts the search may take; the trace (debugLevel > 0) turns them off.
+struct SearchShortcuts {
+  bool leaf = true;  // a leaf asks only whether a chain exists and skips the draws
+};
+
+struct SearchState {
+  int16_t tryIndex[plyCount] = {};
+  int16_t plyScore[plyCount] = {};
+  int16_t plyBest[plyCount] = {};
+  int16_t plyLo[plyCount] = {};
+  int16_t plyHi[plyCount] = {};
+  MoveRecord bestLine[plyCount] = {};
+  int64_t evalCount = 0;  // shown in nine digits: more than 16 bits hold
+
+  int16_t searchLevel = 0;
+  int16_t maxDepth = 0;
+  int16_t searchDepth = 0;
+  int16_t chosenScore = 0;
+  int16_t searchInterrupted = 0;
+  int16_t interruptCode = 0;  // 1 restart the turn, 2 abort the game, 3 quit, 5 play now
+  int16_t pollCountdown = 0;
+  double searchStart = 0.0;
+
+  int ply = 0;                     // the ply counter
+  bool tryRemoved[plyCount] = {};  // the try at a ply removed its edges
+
+  // What the search did, the same whichever shortcuts are on.
+  uint64_t nodes = 0;
+  uint64_t leaves = 0;
+  uint64_t chainSearches = 0;  // as written: one per inner node, two per leaf
+  uint64_t tries = 0;
+
+  SearchShortcuts shortcuts;
+  // Tests and benchmarks: the deepest iteration, when above 0 and below maxDepth.
+  int16_t depthCap = 0;
+};
+
+}  // namespace velmox

@@ -1,0 +1,181 @@
+// The search against the search as written, on many positions: the same move, score,
+// principal lines, evaluation count, draws and tree, with each shortcut on and off.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/search.h"
+#include "engine/chains.h"
+#include "support/headless_platform.h"
+#include "support/literal_chains.h"
+#include "support/literal_search.h"
+#include "support/search_positions.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool slowBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool slowBuild = true;
+#else
+constexpr bool slowBuild = false;
+#endif
+#else
+constexpr bool slowBuild = false;
+#endif
+
+namespace velmox {
+namespace {
+
+// What the screen shows of the search while the trace is off: each adoption's lines.
+class RecordingDisplay : public SearchDisplay {
+ public:
+  RecordingDisplay(const Model& m, const SearchState& st) : m_(m), st_(st) {}
+  void clearPrincipalLines() override { shown.push_back("clear"); }
+  void showPrincipalLines() override {
+    std::string text = "depth " + std::to_string(st_.searchDepth) + " best " +
+                       std::to_string(st_.plyBest[1]) + " evals " + std::to_string(st_.evalCount) +
+                       ":";
+    for (int k = 1; k < st_.searchDepth; ++k)
+      text += " " + moveText(m_, st_.bestLine[k].data(), k == 1);
+    shown.push_back(text);
+  }
+  std::vector<std::string> shown;
+
+ private:
+  const Model& m_;
+  const SearchState& st_;
+};
+
+struct Outcome {
+  std::string move;
+  int chosenScore = 0;
+  int64_t evalCount = 0;
+  uint64_t counter = 0, nodes = 0, leaves = 0, chainSearches = 0, tries = 0;
+  int maxDepth = 0;
+  std::vector<std::string> shown;
+  std::vector<int16_t> edgeOrder;
+};
+
+struct Case {
+  int rows, cols;
+  uint64_t setup;
+  int plies;
+  int level, cap;
+  uint64_t seed;
+};
+
+std::string describe(const Case& c) {
+  return std::to_string(c.rows) + "x" + std::to_string(c.cols) + " setup " +
+         std::to_string(c.setup) + " plies " + std::to_string(c.plies) + " level " +
+         std::to_string(c.level) + " cap " + std::to_string(c.cap) + " seed " +
+         std::to_string(c.seed);
+}
+
+Outcome run(const Model& start, const Case& c, bool literal, SearchShortcuts shortcuts,
+            ChainSearch chains = nullptr) {
+  auto m = std::make_unique<Model>(start);
+  testing::HeadlessPlatform hp;
+  Settings settings;
+  settings.level = static_cast<int16_t>(c.level);
+  Random rng;
+  seedRandom(rng, c.seed);
+  GameContext g{hp.p, settings, *m, rng};
+  auto st = std::make_unique<SearchState>();
+  st->shortcuts = shortcuts;
+  st->depthCap = static_cast<int16_t>(c.cap);
+  RecordingDisplay display(*m, *st);
+  Search s{g, *st, display};
+  m->pendingMove[0] = 0;
+  if (literal)
+    runSearchLiteral(s, chains);
+  else
+    RunSearch(s);
+  Outcome o;
+  o.move = moveText(*m, m->pendingMove.data(), true);
+  o.chosenScore = st->chosenScore;
+  o.evalCount = st->evalCount;
+  o.counter = rng.counter;
+  o.nodes = st->nodes;
+  o.leaves = st->leaves;
+  o.chainSearches = st->chainSearches;
+  o.tries = st->tries;
+  o.maxDepth = st->maxDepth;
+  o.shown = display.shown;
+  o.edgeOrder.assign(m->edgeOrder, m->edgeOrder + m->edgeCount + 1);
+  return o;
+}
+
+void expectSame(const Outcome& want, const Outcome& got, const std::string& what) {
+  EXPECT_EQ(got.move, want.move) << what;
+  EXPECT_EQ(got.chosenScore, want.chosenScore) << what;
+  EXPECT_EQ(got.evalCount, want.evalCount) << what;
+  EXPECT_EQ(got.counter, want.counter) << what;
+  EXPECT_EQ(got.nodes, want.nodes) << what;
+  EXPECT_EQ(got.leaves, want.leaves) << what;
+  EXPECT_EQ(got.chainSearches, want.chainSearches) << what;
+  EXPECT_EQ(got.tries, want.tries) << what;
+  EXPECT_EQ(got.maxDepth, want.maxDepth) << what;
+  EXPECT_EQ(got.shown, want.shown) << what;
+}
+
+std::vector<Case> cases() {
+  struct Size {
+    int rows, cols;
+  };
+  const Size sizes[] = {{4, 4}, {4, 7}, {5, 5}, {5, 8}, {6, 6}, {6, 8}};
+  // Parts of a game: a 6 x 8 game lasts about 25 plies, a 4 x 4 one about 10.
+  const int percent[] = {0, 20, 40, 55, 70, 80, 90};
+  std::vector<Case> out;
+  uint64_t seed = 1;
+  for (const Size& size : sizes)
+    for (uint64_t setup = 1; setup <= (slowBuild ? 1u : 2u); ++setup)
+      for (int part : percent)
+        for (int level = 1; level <= 9; ++level) {
+          // Levels above 4 with the depth capped where the tree is large.
+          const int ply = part * (2 * size.rows * size.cols + size.rows + size.cols) / 440;
+          const bool opening = part < 55;
+          int cap = 0;
+          if (level >= 5) cap = opening ? 2 : 4;
+          if (level == 4 && opening && size.rows * size.cols > 30) cap = 5;
+          if (slowBuild && (level % 2 == 0 || opening) && level > 1) continue;
+          out.push_back({size.rows, size.cols, setup * 7 + 3, ply, level, cap, seed++});
+        }
+  return out;
+}
+
+TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
+  int compared = 0;
+  for (const Case& c : cases()) {
+    auto start = makeSearchPosition(c.rows, c.cols, c.setup, c.plies, c.setup * 31 + c.plies);
+    const Outcome want = run(*start, c, true, {});
+    SearchShortcuts off;
+    off.leaf = false;
+    const Outcome plain = run(*start, c, false, off);
+    expectSame(want, plain, describe(c) + " shortcuts off");
+    EXPECT_EQ(plain.edgeOrder, want.edgeOrder) << describe(c);
+    expectSame(want, run(*start, c, false, {}), describe(c) + " leaf shortcut");
+    ++compared;
+    if (::testing::Test::HasFailure()) break;
+  }
+  RecordProperty("positions", compared);
+}
+
+// The oracle itself on the chain search written plainly, on a few small positions.
+TEST(SearchDifferential, OracleAgreesWithTheLiteralChainSearch) {
+  const Case small[] = {{4, 4, 5, 0, 1, 0, 11},
+                        {4, 5, 6, 8, 2, 0, 12},
+                        {5, 5, 7, 20, 3, 0, 13},
+                        {6, 8, 8, 30, 2, 0, 14}};
+  for (const Case& c : small) {
+    auto start = makeSearchPosition(c.rows, c.cols, c.setup, c.plies, 99);
+    const Outcome fast = run(*start, c, true, {});
+    const Outcome literal = run(*start, c, true, {}, findChainsLiteral);
+    expectSame(literal, fast, describe(c));
+    EXPECT_EQ(fast.edgeOrder, literal.edgeOrder) << describe(c);
+  }
+}
+
+}  // namespace
+}  // namespace velmox

@@ -1,0 +1,15 @@
+// The computer's search written step by step, without any shortcut: the oracle the fast
+// search is checked against. Same tables, same hooks, same draws.
+#pragma once
+
+#include "ai/search.h"
+
+namespace velmox {
+
+using ChainSearch = void (*)(Model&, Random&, int);
+
+// RunSearch as written, listing with chainSearch (the fast, exact findChains by default;
+// findChainsLiteral for a fully independent run).
+void runSearchLiteral(Search& s, ChainSearch chainSearch = nullptr);
+
+}  // namespace velmox

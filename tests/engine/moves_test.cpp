@@ -77,7 +77,7 @@ TEST_F(Board, PendingMoveLeavesTheGamePosition) {
     EXPECT_EQ(board[e], (e == 109 || e == 110) ? removed : present) << e;
 }
 
-// Part 2.4, step 7 of make move: load plies, apply the move at ply 1, then copy plyBoard(1)
+// Making a move: load plies, apply the move at ply 1, then copy plyBoard(1)
 // back over e = 0..110. Copy ply fills ply 1 over 0..edgeCount only, so beyond the board
 // the game position takes what ply 1 held before; on 6 x 8 the two ranges coincide.
 TEST_F(Board, PendingMoveCopiesBackAllOfPlyOne) {
@@ -89,7 +89,7 @@ TEST_F(Board, PendingMoveCopiesBackAllOfPlyOne) {
       m->plyBoard[1][e] = (e % 3 == 0) ? present : removed;  // left by an earlier search
     }
     m->pendingMove = {3, 1, 3, 5};
-    int16_t want[maxEdges + 1];  // the spec's steps, one by one
+    int16_t want[maxEdges + 1];  // the steps of a move, one by one
     for (int e = 0; e <= maxEdges; ++e) want[e] = e <= n ? board[e] : m->plyBoard[1][e];
     for (int k = 1; k <= 3; ++k) want[m->pendingMove[k]] = removed;
     applyPendingMove(*m, board);
@@ -152,7 +152,7 @@ TEST_F(Board, ScoresCountChainsUpToTheWidth) {
   }
 }
 
-// Part 2.4: score sides makes two chain searches, one per side, each with its shuffles,
+// Score sides makes two chain searches, one per side, each with its shuffles,
 // so the generator moves on by two searches' draws (2 x edgeCount per length tried).
 TEST_F(Board, ScoringMakesOneFullSearchPerSide) {
   const struct {

@@ -154,7 +154,7 @@ TEST_F(TitleScreen, ToneOnlyWithSoundOn) {
   platform::closeSpeaker(q);
 }
 
-// Part 1.6: a tone of 50 Hz for 0.1 clock tick, then a silence of 0.1 tick, sounded right
+// The title: a tone of 50 Hz for 0.1 clock tick, then a silence of 0.1 tick, sounded right
 // after the first spinner step, which follows the one-second wait.
 TEST_F(TitleScreen, ToneIsFiftyHertzForATenthOfATick) {
   backend.pressKey(" ", 2.0);

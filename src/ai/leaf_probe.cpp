@@ -26,7 +26,8 @@ Bits usableAt(const Model& m, int p) {
 
 int forcedLengthByGroups(Model& m, int p) {
   ChainIndex& ix = m.chainIndex;
-  if (ix.edgeCount != m.edgeCount || ix.edgeCount == 0) indexGeometry(m);
+  if (ix.geometryStamp != m.geometryStamp || ix.edgeCount != m.edgeCount || ix.edgeCount == 0)
+    indexGeometry(m);
   if (!ix.symmetric || !ix.clawFree) return -1;
   // With such lists a connected group of up to five edges is one chain through all of them
   // and a larger group holds one of five, so the longest chain is the largest group's size.

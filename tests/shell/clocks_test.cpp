@@ -184,6 +184,21 @@ TEST_F(Ticking, EachTickAddsOneSecondToTheGameTheSideAndItsMove) {
   EXPECT_EQ(cellsText(screen(), 23, 35, 36), sides);
 }
 
+TEST_F(Ticking, ResumedClocksGoOnFromTheirSavedValues) {
+  w.s.gameTime = 500;
+  w.s.sideTime[white] = 200;
+  w.s.sideTime[black] = 300;
+  w.m.sideToMove = black;
+  showGameClock(w.g);
+  EXPECT_TRUE(fieldIs(screen(), 25, 63, "00:08:20", 0x15)) << "at once, before a tick";
+  runFor(2.5);
+  ASSERT_EQ(counter.ticks, 2);
+  EXPECT_EQ(w.s.gameTime, 502);
+  EXPECT_EQ(w.s.sideTime[white], 200);
+  EXPECT_EQ(w.s.sideTime[black], 302);
+  EXPECT_TRUE(fieldIs(screen(), 25, 63, "00:08:22", 0x15));
+}
+
 TEST_F(Ticking, NothingCountsWhileNoGameIsInProgressButTheTimeOfDayGoesOn) {
   w.s.gameInProgress = 0;
   w.s.gameTime = 100;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 #include "platform/platform.h"
 #include "ui/board_view.h"
@@ -103,6 +104,8 @@ void showTimeOfDay(GameContext& g) {
   showGameClock(g);
   showClocks(g);
 }
+
+static_assert(std::is_same_v<decltype(&clockTick), platform::EventHandler>);
 
 void clockTick(void* context, int) {
   auto& g = *static_cast<GameContext*>(context);

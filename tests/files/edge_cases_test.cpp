@@ -73,7 +73,7 @@ TEST(SavedFilesEdgeCases, MonochromeWritesTheColoursBackAsSeven) {
   applyStartValues(s);
   settingsFile(FileMode::read, s, dir.path);
   settingsFile(FileMode::write, s, dir.path);
-  EXPECT_EQ(dir.read("VELMOX.SET").substr(53),
+  EXPECT_EQ(dir.read("VELMOX.SET").substr(52),
             " 7             7             7             7 \r\n");
 }
 

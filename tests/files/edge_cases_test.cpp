@@ -19,21 +19,21 @@ struct SettingsCase {
 // Start values: 1 2 1.0 0 0, colours 7 4 2 3 (colour) or 7 7 7 7 (monochrome).
 const SettingsCase settingsCases[] = {
     {"no file leaves the start values", true, nullptr, 1, 2, 1.0f, 0, 0, 7, 4, 2, 3},
-    {"pause 50 and level 0 start as 9.9 and 1", true, "1 2 50 0 0 7 4 2 3", 1, 2, 9.9f, 1, 0, 7,
-     4, 2, 3},
-    {"pause 0 and level 12 start as 0.1 and 9", true, "1 2 0 12 0 7 4 2 3", 1, 2, 0.1f, 9, 0, 7,
-     4, 2, 3},
+    {"pause 50 and level 0 start as 9.9 and 1", true, "1 2 50 0 0 7 4 2 3", 1, 2, 9.9f, 1, 0, 7, 4,
+     2, 3},
+    {"pause 0 and level 12 start as 0.1 and 9", true, "1 2 0 12 0 7 4 2 3", 1, 2, 0.1f, 9, 0, 7, 4,
+     2, 3},
     {"WHITE's colour 9 becomes cyan", true, "1 2 1 5 0 9 4 2 3", 1, 2, 1.0f, 5, 0, 3, 4, 2, 7},
-    {"side and tie colours outside 2..7 mended", true, "1 2 1 5 0 1 8 -2 3", 1, 2, 1.0f, 5, 0, 3,
-     4, 2, 7},
+    {"side and tie colours outside 2..7 mended", true, "1 2 1 5 0 1 8 -2 3", 1, 2, 1.0f, 5, 0, 3, 4,
+     2, 7},
     {"spare neither cyan nor text becomes text", true, "1 2 1 5 0 6 4 2 5", 1, 2, 1.0f, 5, 0, 6, 4,
      2, 7},
     {"spare equal to WHITE's text becomes cyan", true, "1 2 1 5 0 7 4 2 7", 1, 2, 1.0f, 5, 0, 7, 4,
      2, 3},
     {"spare equal to WHITE's cyan becomes text", true, "1 2 1 5 0 3 4 2 3", 1, 2, 1.0f, 5, 0, 3, 4,
      2, 7},
-    {"monochrome ignores the colours read", false, "1 2 1 5 -1 3 4 2 3", 1, 2, 1.0f, 5, -1, 7, 7,
-     7, 7},
+    {"monochrome ignores the colours read", false, "1 2 1 5 -1 3 4 2 3", 1, 2, 1.0f, 5, -1, 7, 7, 7,
+     7},
     {"player type 3 fails at once", true, "3 1 5 5 0 6 4 2 3", 1, 2, 1.0f, 0, 0, 7, 4, 2, 3},
     {"player type 0 for BLACK keeps WHITE's", true, "2 0 5 5", 2, 2, 1.0f, 0, 0, 7, 4, 2, 3},
     {"cut after the pause keeps it unclamped", true, "2 1 50", 2, 1, 50.0f, 0, 0, 7, 4, 2, 3},
@@ -73,8 +73,7 @@ TEST(SavedFilesEdgeCases, MonochromeWritesTheColoursBackAsSeven) {
   applyStartValues(s);
   settingsFile(FileMode::read, s, dir.path);
   settingsFile(FileMode::write, s, dir.path);
-  EXPECT_EQ(dir.read("VELMOX.SET").substr(52),
-            " 7             7             7             7 \r\n");
+  EXPECT_EQ(dir.read("VELMOX.SET").substr(52), " 7             7             7             7 \r\n");
 }
 
 TEST(SavedFilesEdgeCases, ScoresTable) {
@@ -82,9 +81,10 @@ TEST(SavedFilesEdgeCases, ScoresTable) {
     const char* file;
     int ties, white, black;
   } cases[] = {
-      {nullptr, 0, 0, 0},       {"4 9", 4, 9, 0},       {"4,9,2", 4, 9, 2},
-      {"4 x 2", 4, 0, 0},       {"", 0, 0, 0},          {"1 2 3 garbage after", 1, 2, 3},
-      {"99999 1 1", 0, 0, 0},   {"-5 0 7\r\n", -5, 0, 7},
+      {nullptr, 0, 0, 0},     {"4 9", 4, 9, 0},
+      {"4,9,2", 4, 9, 2},     {"4 x 2", 4, 0, 0},
+      {"", 0, 0, 0},          {"1 2 3 garbage after", 1, 2, 3},
+      {"99999 1 1", 0, 0, 0}, {"-5 0 7\r\n", -5, 0, 7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file ? c.file : "(none)");

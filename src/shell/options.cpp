@@ -20,11 +20,20 @@ RunOptions parseRunOptions(std::string_view tail) {
   RunOptions o;
   for (char raw : tail) {
     switch (std::toupper(static_cast<unsigned char>(raw))) {
-      case 'D': o.noMouse = true; break;
-      case 'M': o.monochrome = true; break;
-      case 'C': o.colour = true; break;
-      case 'S': o.soundOff = true; break;
-      default: break;
+      case 'D':
+        o.noMouse = true;
+        break;
+      case 'M':
+        o.monochrome = true;
+        break;
+      case 'C':
+        o.colour = true;
+        break;
+      case 'S':
+        o.soundOff = true;
+        break;
+      default:
+        break;
     }
   }
   return o;
@@ -51,9 +60,15 @@ std::string usageText() {
          "  --help     show this text and exit\n"
          "  --version  show the version and exit\n"
          "\n"
-         "VELMOX_SOUND=device|silent|file:PATH picks the sound driver.\n";
+         "VELMOX_SOUND=device|silent|file:PATH picks the sound driver.\n"
+         "The settings, tallies and a game left by quitting are kept in the current\n"
+         "folder (VELMOX.SET, VELMOX.SCR, VELMOX.TMP); F5 shows the instructions.\n"
+         "\n"
+         "The keys, the files and the environment: man 6 velmox\n";
 }
 
-std::string versionText() { return std::string("velmox ") + velmoxVersion + "\n"; }
+std::string versionText() {
+  return std::string("velmox ") + velmoxVersion + "\n";
+}
 
 }  // namespace velmox

@@ -78,8 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   switch (data[0] % 3) {
-    case 0: fuzzSettings(text, data[0] & 4); break;
-    case 1: fuzzSavedGame(text); break;
+    case 0:
+      fuzzSettings(text, data[0] & 4);
+      break;
+    case 1:
+      fuzzSavedGame(text);
+      break;
     default: {
       int16_t tally[3] = {};
       NumberRecord r = NumberRecord::reader(text);

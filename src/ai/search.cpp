@@ -26,6 +26,27 @@ void listChains(Search& s, int p) {
   findChains(s.g.m, s.g.rng, p);
 }
 
+// A node whose children are leaves, with hi <= 0, cuts after its first move. The leaf
+// lists the same chains for both sides (they do not depend on the side), so it scores 0
+// or -32767, never +32767: the first move scores 0 or +32767 here, at least hi, and is
+// the only one tried. The chain search's list is a prefix of the same enumeration at
+// every width of at least 1, and its draws and edgeOrder do not depend on the width, so a
+// width of 1 gives the same first chain from the same draws. Only the list's count
+// differs, which nothing reads with the trace off (mobility at an inner node is
+// overwritten by the leaf below before Evaluate reads it).
+bool cutsAtFirstMove(const Search& s, int p) {
+  return s.st.shortcuts.firstChain && s.g.s.debugLevel <= 0 && s.st.searchDepth == p &&
+         s.st.plyHi[p] <= 0 && s.g.m.moveWidth >= 1;
+}
+
+void listFirstChain(Search& s, int p) {
+  Model& m = s.g.m;
+  const int16_t width = m.moveWidth;
+  m.moveWidth = 1;
+  listChains(s, p);
+  m.moveWidth = width;
+}
+
 void scoreLeaf(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
@@ -126,9 +147,12 @@ void SearchNode(Search& s) {
   if (st.searchDepth < p) {
     scoreLeaf(s, p);
   } else {
-    listChains(s, p);
-    m.mobility[m.plySide[p]] = static_cast<int16_t>(chainCount(m.plyMoves[p]));
     st.plyHi[p] = static_cast<int16_t>(-st.plyLo[p - 1]);
+    if (cutsAtFirstMove(s, p))
+      listFirstChain(s, p);
+    else
+      listChains(s, p);
+    m.mobility[m.plySide[p]] = static_cast<int16_t>(chainCount(m.plyMoves[p]));
     st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
     st.plyBest[p] = lostScore;
     if (chainCount(m.plyMoves[p]) == 0)

@@ -150,12 +150,17 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
   for (const Case& c : cases()) {
     auto start = makeSearchPosition(c.rows, c.cols, c.setup, c.plies, c.setup * 31 + c.plies);
     const Outcome want = run(*start, c, true, {});
-    SearchShortcuts off;
-    off.leaf = false;
-    const Outcome plain = run(*start, c, false, off);
-    expectSame(want, plain, describe(c) + " shortcuts off");
-    EXPECT_EQ(plain.edgeOrder, want.edgeOrder) << describe(c);
-    expectSame(want, run(*start, c, false, {}), describe(c) + " leaf shortcut");
+    for (int mask = 0; mask < 4; ++mask) {
+      SearchShortcuts on;
+      on.leaf = (mask & 1) != 0;
+      on.firstChain = (mask & 2) != 0;
+      const Outcome got = run(*start, c, false, on);
+      expectSame(want, got, describe(c) + " shortcuts " + std::to_string(mask));
+      // A leaf's skipped listings leave edgeOrder behind; the next listing rebuilds it.
+      if (!on.leaf) {
+        EXPECT_EQ(got.edgeOrder, want.edgeOrder) << describe(c);
+      }
+    }
     ++compared;
     if (::testing::Test::HasFailure()) break;
   }

@@ -169,7 +169,11 @@ bool TryMove(Search& s, int p, int i) {
   ++s.st.tries;
   serve(s);
   const MoveRecord move = m.plyMoves[p][i];
-  const bool ok = validateChain(m, p, move.data()) != 0;
+  // The chain was listed on plyBoard(p) at this node, and every try before it was taken
+  // back edge for edge, so it is a chain of distinct usable edges, each touching the next,
+  // on this very board: the check can only pass. Only the trace shows that it was made.
+  const bool trusted = s.st.shortcuts.trustListed && s.g.s.debugLevel <= 0;
+  const bool ok = trusted || validateChain(m, p, move.data()) != 0;
   s.display.tryLine(p, ok);
   s.st.tryRemoved[p] = ok;
   if (ok) {

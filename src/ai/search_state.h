@@ -9,8 +9,9 @@ namespace velmox {
 
 // Which exact shortcuts the search may take; the trace (debugLevel > 0) turns them off.
 struct SearchShortcuts {
-  bool leaf = true;        // a leaf asks only whether a chain exists and skips the draws
-  bool firstChain = true;  // a node sure to cut after its first move lists one chain
+  bool leaf = true;         // a leaf asks only whether a chain exists and skips the draws
+  bool firstChain = true;   // a node sure to cut after its first move lists one chain
+  bool trustListed = true;  // a listed chain is not checked again before it is tried
 };
 
 struct SearchState {

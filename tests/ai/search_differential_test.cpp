@@ -139,7 +139,9 @@ std::vector<Case> cases() {
           int cap = 0;
           if (level >= 5) cap = opening ? 2 : 4;
           if (level == 4 && opening && size.rows * size.cols > 30) cap = 5;
-          if (slowBuild && (level % 2 == 0 || opening) && level > 1) continue;
+          // Under the sanitizers the largest trees (level 4 openings on the larger boards)
+          // would take most of the run; everything else stays.
+          if (slowBuild && level == 4 && opening && size.rows * size.cols > 30) continue;
           out.push_back({size.rows, size.cols, setup * 7 + 3, ply, level, cap, seed++});
         }
   return out;

@@ -11,9 +11,7 @@ namespace velmox {
 
 using namespace edgebits;
 
-namespace {
-
-Bits usableAt(const Model& m, int p) {
+Bits usableEdges(const Model& m, int p) {
   const int16_t* row = m.plyBoard[p];
   uint64_t word[2] = {0, 0};
   int e = 0;
@@ -36,10 +34,8 @@ Bits usableAt(const Model& m, int p) {
     const int x = m.protectedEdges[i];
     if (x >= 1 && x <= maxEdges) usable &= ~bitOf(x);
   }
-  return usable;
+  return usable & bits(m.chainIndex.boardMask);
 }
-
-}  // namespace
 
 int forcedLengthByGroups(Model& m, int p) {
   ChainIndex& ix = m.chainIndex;
@@ -47,7 +43,7 @@ int forcedLengthByGroups(Model& m, int p) {
   if (!ix.symmetric || !ix.clawFree) return -1;
   // With such lists a connected group of up to five edges is one chain through all of them
   // and a larger group holds one of five, so the longest chain is the largest group's size.
-  const Bits usable = usableAt(m, p) & bits(ix.boardMask);
+  const Bits usable = usableEdges(m, p);
   int best = usable != 0 ? 1 : 0;
   for (Bits remaining = usable; remaining != 0;) {
     Bits group = bitOf(lowest(remaining));

@@ -2,6 +2,8 @@
 
 #include "ai/evaluate.h"
 #include "ai/leaf_probe.h"
+#include "ai/pre_leaf.h"
+#include "ai/search_steps.h"
 #include "engine/chain_search.h"
 #include "engine/chains.h"
 #include "engine/moves.h"
@@ -13,18 +15,6 @@ namespace velmox {
 namespace {
 
 constexpr int deepestSearch = 10;
-
-// The event service, with the display told first when this call will send the screen.
-inline void serve(Search& s) {
-  platform::Platform& p = s.g.p;
-  if (p.serviceCalls + 1 >= p.pollStride) s.display.beforeSend();
-  platform::serviceEvents(p);
-}
-
-void listChains(Search& s, int p) {
-  ++s.st.chainSearches;
-  findChains(s.g.m, s.g.rng, p);
-}
 
 // A node whose children are leaves, with hi <= 0, cuts after its first move. The leaf
 // lists the same chains for both sides (they do not depend on the side), so it scores 0
@@ -148,6 +138,11 @@ void SearchNode(Search& s) {
     scoreLeaf(s, p);
   } else {
     st.plyHi[p] = static_cast<int16_t>(-st.plyLo[p - 1]);
+    if (settlePreLeaf(s, p)) {
+      st.ply = p - 1;
+      s.display.drawPly(p - 1);
+      return;
+    }
     if (cutsAtFirstMove(s, p))
       listFirstChain(s, p);
     else

@@ -11,6 +11,7 @@ namespace velmox {
 struct SearchShortcuts {
   bool leaf = true;         // a leaf asks only whether a chain exists and skips the draws
   bool firstChain = true;   // a node sure to cut after its first move lists one chain
+  bool preLeaf = true;      // the leaves below a node with five-edge chains to spare are counted
   bool trustListed = true;  // a listed chain is not checked again before it is tried
 };
 

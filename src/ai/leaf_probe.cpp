@@ -37,10 +37,15 @@ Bits usableEdges(const Model& m, int p) {
   return usable & bits(m.chainIndex.boardMask);
 }
 
-int forcedLengthByGroups(Model& m, int p) {
+bool groupsGiveChains(Model& m) {
   ChainIndex& ix = m.chainIndex;
   if (ix.edgeCount != m.edgeCount || ix.edgeCount == 0) indexGeometry(m);
-  if (!ix.symmetric || !ix.clawFree) return -1;
+  return ix.symmetric && ix.clawFree;
+}
+
+int forcedLengthByGroups(Model& m, int p) {
+  const ChainIndex& ix = m.chainIndex;
+  if (!groupsGiveChains(m)) return -1;
   // With such lists a connected group of up to five edges is one chain through all of them
   // and a larger group holds one of five, so the longest chain is the largest group's size.
   const Bits usable = usableEdges(m, p);

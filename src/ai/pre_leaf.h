@@ -5,10 +5,17 @@
 
 namespace velmox {
 
-// True when the usable edges at ply p hold `need` pairwise disjoint connected sets of five
-// edges (found greedily, so false may only mean none were found). Symmetric, claw-free
-// neighbour lists only.
-bool holdsDisjointFives(Model& m, int p, int need);
+// A lower bound, capped at need, of the number of pairwise disjoint connected sets of five
+// usable edges at ply p, found greedily. Needs groupsGiveChains.
+int disjointFives(const Model& m, int p, int need);
+
+// Certain that every position one move away from ply p still has a chain of five (and so
+// ply p itself): six disjoint five-sets, two groups of five or more, or one of 46 or more.
+bool keepsFive(Model& m, int p);
+
+// Disjoint five-sets the node at ply p = searchDepth - 1 hands down to its children, or 0.
+// Called on entry to that node, with the trace off.
+void noteFivesForChildren(Search& s, int p);
 
 // At the node of ply p = searchDepth (p of at least 2, its window set but plyLo(p) not
 // yet), with the trace off: when certain that every child keeps a chain of five, settles

@@ -138,6 +138,7 @@ void SearchNode(Search& s) {
     scoreLeaf(s, p);
   } else {
     st.plyHi[p] = static_cast<int16_t>(-st.plyLo[p - 1]);
+    if (p == st.searchDepth - 1) noteFivesForChildren(s, p);
     if (settlePreLeaf(s, p)) {
       st.ply = p - 1;
       s.display.drawPly(p - 1);

@@ -33,8 +33,9 @@ struct SearchState {
   int16_t pollCountdown = 0;
   double searchStart = 0.0;
 
-  int ply = 0;                     // the ply counter
-  bool tryRemoved[plyCount] = {};  // the try at a ply removed its edges
+  int ply = 0;                        // the ply counter
+  bool tryRemoved[plyCount] = {};     // the try at a ply removed its edges
+  int8_t fivesHanded[plyCount] = {};  // disjoint five-sets found at a node, for its children
 
   // What the search did, the same whichever shortcuts are on.
   uint64_t nodes = 0;

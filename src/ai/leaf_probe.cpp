@@ -39,7 +39,8 @@ Bits usableEdges(const Model& m, int p) {
 
 bool groupsGiveChains(Model& m) {
   ChainIndex& ix = m.chainIndex;
-  if (ix.edgeCount != m.edgeCount || ix.edgeCount == 0) indexGeometry(m);
+  if (ix.geometryStamp != m.geometryStamp || ix.edgeCount != m.edgeCount || ix.edgeCount == 0)
+    indexGeometry(m);
   return ix.symmetric && ix.clawFree;
 }
 

@@ -63,6 +63,7 @@ void indexGeometry(Model& m) {
         }
   }
   ix.edgeCount = static_cast<int16_t>(count);
+  ix.geometryStamp = m.geometryStamp;
 }
 
 }  // namespace velmox

@@ -23,7 +23,10 @@ struct ChainIndex {
     uint8_t offset[6] = {};
   };
 
-  int16_t edgeCount = 0;   // board the index was built for; 0 until indexGeometry runs
+  // The geometry the index was built for: Model::geometryStamp and the edge count then;
+  // edgeCount is 0 until indexGeometry runs.
+  uint32_t geometryStamp = 0;
+  int16_t edgeCount = 0;
   bool symmetric = false;  // every neighbour lists the edge back, as the set-up makes them
   // No edge touches three edges none of which touches another: in the grid two of any
   // three neighbours share a corner.

@@ -287,64 +287,23 @@ int chainsOfLength(ChainIndex& ix, ChainList& out, const Longest& longest, Bits 
   return enumerate<L>(ix, out, usable, width, order, n, longest.live);
 }
 
-// First usable edge of e's list not in the path, or 0.
-inline int firstNext(const ChainIndex& ix, int e, Bits avail) {
-  const ChainIndex::List& list = ix.distinct[e];
-  for (int k = 0; k < list.count; ++k)
-    if (has(avail, list.edge[k])) return list.edge[k];
-  return 0;
-}
-
-// Width 0 (or below): the stop condition holds from the start, so the enumeration ends at
-// the first chain or at the first return from a deeper level. Returns the count, 0 or 1.
-int greedyChain(const ChainIndex& ix, ChainList& out, Bits usable, int length, const int16_t* order,
-                int n) {
-  for (int i = 1; i <= n; ++i) {
-    const int s = order[i];
-    if (!has(usable, s)) continue;
-    Bits avail = usable & ~bitOf(s);
-    int x = firstNext(ix, s, avail);
-    if (x == 0) continue;  // no deeper level was entered: next start edge
-    int path[maxChainLength + 1] = {0, s};
-    for (int d = 2;; ++d) {
-      path[d] = x;
-      if (d == length) break;
-      avail &= ~bitOf(x);
-      x = firstNext(ix, x, avail);
-      if (x == 0) return 0;
-    }
-    MoveRecord& entry = out[1];
-    entry[0] = static_cast<int16_t>(length);
-    for (int k = 1; k <= length; ++k) entry[k] = static_cast<int16_t>(path[k]);
-    return 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 void findChains(Model& m, Random& rng, int p) {
   ChainIndex& ix = m.chainIndex;
-  if (ix.edgeCount != m.edgeCount || ix.edgeCount == 0) indexGeometry(m);
+  // Keyed on the geometry itself (its stamp): boards of one edge count can differ.
+  if (ix.geometryStamp != m.geometryStamp || ix.edgeCount != m.edgeCount || ix.edgeCount == 0)
+    indexGeometry(m);
   const int n = ix.edgeCount;
   ChainList& out = m.plyMoves[p];
   const Bits usable = usableEdges(m, p, ix);
-  const int width = m.moveWidth;
+  // Width 0 (no computer move yet in the run) searches as width 1 does: the first chain
+  // of the true forced length, not the end of a greedy descent that can stop short of it.
+  const int width = m.moveWidth >= 1 ? m.moveWidth : 1;
   out[0][0] = 0;
 
-  if (width <= 0) {
-    for (int length = maxChainLength; length >= 2; --length) {
-      shuffle(rng, m.edgeOrder, n);
-      if (greedyChain(ix, out, usable, length, m.edgeOrder, n) > 0) {
-        out[0][0] = 1;
-        return;
-      }
-    }
-    return;
-  }
-
-  // With a width of at least 1 a length yields chains exactly when one exists, so the
-  // lengths above the longest chain only cost their shuffles' draws.
+  // A length yields chains exactly when one exists, so the lengths above the longest
+  // chain only cost their shuffles' draws.
   const Longest longest = longestChain(ix, usable);
   const int length = longest.length >= 2 ? longest.length : 2;
   skipRandom(rng, 2 * static_cast<uint64_t>(n) * static_cast<uint64_t>(maxChainLength - length));

@@ -59,6 +59,7 @@ void completeSymmetry(Model& m) {
 }  // namespace
 
 void tidyNeighbourLists(Model& m) {
+  geometryChanged(m);
   cleanUpLists(m);
   completeSymmetry(m);
 }
@@ -68,6 +69,7 @@ void buildGeometry(Model& m) {
   if (rows < minBoardRows || rows > maxBoardRows || cols < minBoardCols || cols > maxBoardCols)
     throw std::invalid_argument("board set-up: board size " + std::to_string(rows) + " x " +
                                 std::to_string(cols) + " is outside 4..6 x 4..8");
+  geometryChanged(m);
   const int w = 2 * cols;
   const int y0 = m.boardTop + 2 * (maxBoardRows - rows);
   int count = 0;

@@ -12,7 +12,9 @@ namespace velmox {
 // if a neighbour list would exceed six entries (the construction never makes one).
 void setUpBoard(Model& m, Random& rng, BoardState& board);
 
-// The parts of the set-up, for callers and tests that need one of them alone.
+// The parts of the set-up, for callers and tests that need one of them alone. The two
+// that write geometry tables call geometryChanged (tables.h), so the next chain search
+// rebuilds its index.
 void buildGeometry(Model& m);
 void chooseProtectedEdges(Model& m, Random& rng);
 // Drops entries off the board or equal to the edge itself, compacts every list and adds

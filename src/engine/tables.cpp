@@ -1,6 +1,16 @@
 #include "engine/tables.h"
 
+#include <atomic>
+
 namespace velmox {
+
+void geometryChanged(Model& m) {
+  // One counter for the whole run; 0 is the stamp of a Model nothing has written yet.
+  static std::atomic<uint32_t> lastStamp{0};
+  uint32_t stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (stamp == 0) stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+  m.geometryStamp = stamp;
+}
 
 int16_t isNeighbour(const Model& m, int a, int b) {
   if (a < 1 || a > maxEdges) return 0;

@@ -42,6 +42,18 @@ struct Model {
   char dirLetter[5] = {' ', 'N', 'S', 'E', 'W'};
 
   // Geometry, written by the board set-up or a saved game.
+  //
+  // A writer of any geometry table (boardRows, boardCols, edgeCount, edgeNode,
+  // edgeNeighbours, cellEdge) must call geometryChanged(m) once it starts writing and
+  // before the next chain search: the chain search keeps an index derived from the
+  // geometry and rebuilds it when geometryStamp differs from the stamp it was built for.
+  // The board size or edge count alone cannot tell: 4 x 5 and 5 x 4 (also 4 x 6 and
+  // 6 x 4, 5 x 6 and 6 x 5) have the same number of edges but other neighbour lists.
+  // buildGeometry and tidyNeighbourLists do this themselves; a saved-game loader that
+  // fills the tables directly, or a test that edits a list, calls it (or indexGeometry,
+  // which rebuilds at once). The protected edges and the ply tables need nothing: the
+  // search reads them afresh every time.
+  uint32_t geometryStamp = 0;
   int16_t edgeCount = 0;
   int16_t edgeNode[4][maxEdges + 1] = {};             // [1] orientation, [2] row, [3] column
   int16_t edgeNeighbours[maxNeighbours + 1][maxEdges + 1] = {};  // [0] count
@@ -66,6 +78,10 @@ struct Model {
 };
 
 inline int chainCount(const ChainList& list) { return list[0][0]; }
+
+// Gives m.geometryStamp a value no geometry of this run has had yet, in any Model, so
+// that tables copied from another Model with its stamp still differ from the index.
+void geometryChanged(Model& m);
 
 // Flags are -1 for true and 0 for false.
 int16_t isNeighbour(const Model& m, int a, int b);

@@ -73,9 +73,10 @@ void mouseReport(Platform& p, uint8_t buttons, int row, int col) {
   }
 
   MousePointer& ptr = p.screen.pointer;
-  if (ptr.row != report.row || ptr.col != report.col) {
+  if (ptr.row != report.row || ptr.col != report.col || !ptr.placed) {
     ptr.row = report.row;
     ptr.col = report.col;
+    ptr.placed = true;
     if (ptr.visible) ++p.screen.version;
   }
 }

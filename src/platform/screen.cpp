@@ -99,7 +99,7 @@ void copyCellsIn(TextScreen& s, int row, int col, int count, const Cell* in) {
 Cell displayedCell(const TextScreen& s, int row, int col) {
   const Cell cell = s.cells[clampRow(row) - 1][clampCol(col) - 1];
   const MousePointer& m = s.pointer;
-  if (!m.visible || m.row != row || m.col != col) return cell;
+  if (!m.visible || !m.placed || m.row != row || m.col != col) return cell;
   const uint16_t word = static_cast<uint16_t>(cell.attr << 8 | cell.ch);
   const uint16_t shown = static_cast<uint16_t>((word & m.andMask) ^ m.xorMask);
   return Cell{static_cast<uint8_t>(shown & 0xFF), static_cast<uint8_t>(shown >> 8)};

@@ -22,6 +22,9 @@ struct Cell {
 // (cell word AND andMask) XOR xorMask, the stored cell left as it is.
 struct MousePointer {
   bool visible = false;
+  // Until the terminal first reports the mouse its place is unknown, and a pointer drawn
+  // at a guess would stand where the mouse is not.
+  bool placed = false;
   int row = 1, col = 1;
   uint16_t andMask = 0x77FF;
   uint16_t xorMask = 0x7700;

@@ -20,11 +20,20 @@ RunOptions parseRunOptions(std::string_view tail) {
   RunOptions o;
   for (char raw : tail) {
     switch (std::toupper(static_cast<unsigned char>(raw))) {
-      case 'D': o.noMouse = true; break;
-      case 'M': o.monochrome = true; break;
-      case 'C': o.colour = true; break;
-      case 'S': o.soundOff = true; break;
-      default: break;
+      case 'D':
+        o.noMouse = true;
+        break;
+      case 'M':
+        o.monochrome = true;
+        break;
+      case 'C':
+        o.colour = true;
+        break;
+      case 'S':
+        o.soundOff = true;
+        break;
+      default:
+        break;
     }
   }
   return o;
@@ -54,6 +63,8 @@ std::string usageText() {
          "VELMOX_SOUND=device|silent|file:PATH picks the sound driver.\n";
 }
 
-std::string versionText() { return std::string("velmox ") + velmoxVersion + "\n"; }
+std::string versionText() {
+  return std::string("velmox ") + velmoxVersion + "\n";
+}
 
 }  // namespace velmox

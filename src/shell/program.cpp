@@ -1,9 +1,13 @@
 #include "shell/program.h"
 
+#include "shell/banner.h"
+#include "shell/files/saved_files.h"
+#include "shell/function_keys.h"
+#include "shell/match.h"
+#include "shell/panel/clocks.h"
+#include "shell/title.h"
 #include "ui/game_context.h"
 #include "ui/mouse_input.h"
-#include "shell/banner.h"
-#include "shell/title.h"
 
 namespace velmox {
 
@@ -16,6 +20,20 @@ void detectDisplayAndSound(platform::Platform& p, const RunOptions& options, int
   p.screen.colourSignal = colorMode != 0;
   ++p.screen.version;
   soundOn = options.soundOff ? 0 : -1;
+}
+
+void armHandlers(Program& g) {
+  platform::Platform& p = g.platform;
+  armFunctionKeys(g);
+  platform::armTimer(p, 1.0, clockTick, &g.game);
+  // Ctrl-C, SIGTERM or a closed terminal end the run as a confirmed quit would, so a game
+  // in progress is saved.
+  p.quitHandler = [](void* context, int) {
+    Program& program = *static_cast<Program*>(context);
+    program.settings.quitRequested = -1;
+    exitProgram(program);
+  };
+  p.quitContext = &g;
 }
 
 void startUp(Program& g) {
@@ -35,13 +53,15 @@ void startUp(Program& g) {
 
   showTitle(p, g.rng, s.colorMode != 0, s.soundOn != 0, bannerText);
 
-  GameContext game{p, s, g.model, g.rng};
+  GameContext& game = g.game;
   mouseStart(game);
 
   applyStartValues(s);
   s.firstSide = static_cast<int16_t>(randomUpTo(g.rng, 2));
   g.model = Model{};
-  // The key and clock handlers and the match loop join here as they are built.
+
+  armHandlers(g);
+  settingsFile(FileMode::read, s);
 }
 
 }  // namespace velmox

@@ -1,9 +1,13 @@
 // Everything one run of the game holds, in one place a test can create afresh.
 #pragma once
 
+#include "ai/search_state.h"
 #include "engine/tables.h"
+#include "help/instructions.h"
 #include "platform/platform.h"
 #include "shell/options.h"
+#include "ui/board_view.h"
+#include "ui/game_context.h"
 #include "util/random.h"
 #include "util/settings.h"
 
@@ -15,13 +19,26 @@ struct Program {
   Model model;
   Random rng;
   RunOptions options;
+
+  GameContext game{platform, settings, model, rng};
+  SearchState search;
+  ScreenState keyScreen;    // the cursor and colours a function key found
+  InstructionsViewer help;  // what the instructions viewer keeps between calls
 };
+
+// Thrown by the exit sequence once everything is saved: the program ends where it stands.
+struct ProgramExit {};
 
 // Colour or monochrome from the equipment byte and the letters, and the sound flag.
 void detectDisplayAndSound(platform::Platform& p, const RunOptions& options, int16_t& colorMode,
                            int16_t& soundOn);
 
-// The start-up sequence on a platform already bound to its backend.
+// The fourteen keys and the clock tick armed (not yet enabled), and the end from outside
+// (Ctrl-C, SIGTERM, a closed terminal) routed through the exit sequence.
+void armHandlers(Program& g);
+
+// The start-up sequence on a platform already bound to its backend, up to the match:
+// title, mouse, start values, the key and clock handlers, the settings file.
 void startUp(Program& g);
 
 }  // namespace velmox

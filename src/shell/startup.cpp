@@ -8,15 +8,21 @@
 #include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "shell/banner.h"
+#include "shell/match.h"
 #include "shell/program.h"
 
 namespace velmox {
 
 int runProgram(int argc, char** argv) {
   switch (infoRequest(argc, argv)) {
-    case InfoRequest::help: std::fputs(usageText().c_str(), stdout); return 0;
-    case InfoRequest::version: std::fputs(versionText().c_str(), stdout); return 0;
-    case InfoRequest::none: break;
+    case InfoRequest::help:
+      std::fputs(usageText().c_str(), stdout);
+      return 0;
+    case InfoRequest::version:
+      std::fputs(versionText().c_str(), stdout);
+      return 0;
+    case InfoRequest::none:
+      break;
   }
 
   auto g = std::make_unique<Program>();
@@ -34,6 +40,8 @@ int runProgram(int argc, char** argv) {
     platform::openSpeaker(g->platform);
     try {
       startUp(*g);
+      runMatch(*g);
+    } catch (const ProgramExit&) {
     } catch (const platform::QuitRequested&) {
     } catch (const std::exception& e) {
       failure = e.what();

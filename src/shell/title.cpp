@@ -28,7 +28,8 @@ void spinnerStep(platform::Platform& p, Random& rng, bool colorMode, Spinner& s)
 
 }  // namespace
 
-void showTitle(platform::Platform& p, Random& rng, bool colorMode, bool soundOn, std::string_view banner) {
+void showTitle(platform::Platform& p, Random& rng, bool colorMode, bool soundOn,
+               std::string_view banner) {
   auto& screen = p.screen;
   if (colorMode) {
     platform::setColour(screen, 14, 1);

@@ -21,9 +21,21 @@ struct Settings {
   int16_t firstSide = 1;
   int16_t whiteHomeAtBottom = 0;
 
-  // The game under way: set by the dialogs, acted on by the match loop.
+  // The match and the game under way. The dialogs set gameOver and winner; the match
+  // loop acts on them. The clocks hold whole seconds that only the clock tick adds.
   int16_t gameOver = 0;
   int16_t winner = 0;  // 0 none (tie or aborted), 1 WHITE, 2 BLACK
+  int16_t gameNo = 0;
+  int16_t resumedGame = 0;
+  int16_t moveNo = 0;
+  int16_t roundNo = 0;
+  int16_t tally[3] = {};  // ties, WHITE wins, BLACK wins
+  double gameTime = 0.0;
+  double sideTime[3] = {};
+  double moveTime[3] = {};
+  // Saved with a game and read back; this game never sets them.
+  int16_t drawCountdownFlag = 0, drawCountdownSide = 0, drawCountdownRound = 0;
+  int16_t drawCountdown[3] = {};
 
   // The mouse as the game sees it at its last poll (all zero without a mouse).
   int16_t mousePresent = 0;

@@ -21,7 +21,7 @@ constexpr const char* marker = "BEFORE-VELMOX";
 // Prints a marker, then runs the program in the same terminal. The inner shell writes
 // its process id and execs the program, so the id is the program's.
 std::string velmoxCommand(const std::string& env = "") {
-  return std::string("printf '%s\\n' ") + marker +
+  return std::string("cd \"$SESSION_DIR\" && printf '%s\\n' ") + marker +
          "\nsh -c 'echo $$ > \"$SESSION_DIR/pid\"; exec env VELMOX_SOUND=silent "
          "SDL_AUDIODRIVER=dummy " +
          env + " \"$0\"' " VELMOX_BINARY;
@@ -55,6 +55,16 @@ bool waitForSpinnerToTurn(TmuxSession& s, int row = 6) {
   return false;
 }
 
+constexpr const char* rowsQuestion = "NO. OF BOARD ROWS (4,5,6)?";
+
+// After the title the game asks the board size; F1 and "y" end the program from there.
+void quitFromTheFirstQuestion(TmuxSession& s) {
+  ASSERT_TRUE(s.waitForText(rowsQuestion)) << s.capture();
+  s.sendKey("F1");
+  ASSERT_TRUE(s.waitForText("QUIT?")) << s.capture();
+  s.sendLiteral("y");
+}
+
 class InTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,7 +79,7 @@ class InTerminal : public ::testing::Test {
   }
 };
 
-TEST_F(InTerminal, TitleShowsThePromptWithASpinnerAndAKeyEndsIt) {
+TEST_F(InTerminal, TitleShowsThePromptWithASpinnerAndAKeyGoesOnToTheGame) {
   TmuxSession run(velmoxCommand());
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.waitForText(prompt)) << run.capture();
@@ -83,6 +93,7 @@ TEST_F(InTerminal, TitleShowsThePromptWithASpinnerAndAKeyEndsIt) {
 
   ASSERT_TRUE(waitForSpinnerToTurn(run)) << run.capture();
   run.sendKey("Space");
+  quitFromTheFirstQuestion(run);
   ASSERT_TRUE(run.waitForExit()) << run.capture();
   EXPECT_EQ(run.exitStatus(), 0);
   expectTerminalRestored(run);
@@ -97,6 +108,7 @@ TEST_F(InTerminal, NoColourShowsTheTitleWithoutColours) {
     EXPECT_EQ(coloured.find(code), std::string::npos) << code;
   ASSERT_TRUE(waitForSpinnerToTurn(run));
   run.sendKey("Space");
+  quitFromTheFirstQuestion(run);
   ASSERT_TRUE(run.waitForExit());
 }
 
@@ -120,6 +132,7 @@ TEST_P(PalettesInTerminal, BrightColoursAreBoldWithOnlyEightColours) {
   EXPECT_EQ(coloured.rfind(GetParam().title, 0), 0u) << coloured.substr(0, 40);
   ASSERT_TRUE(waitForSpinnerToTurn(run));
   run.sendKey("Space");
+  quitFromTheFirstQuestion(run);
   ASSERT_TRUE(run.waitForExit());
 }
 
@@ -142,6 +155,7 @@ TEST_F(InTerminal, ATooSmallTerminalPausesUntilItIsLargeEnough) {
   EXPECT_FALSE(run.exited());
   ASSERT_TRUE(waitForSpinnerToTurn(run));
   run.sendKey("Space");
+  quitFromTheFirstQuestion(run);
   ASSERT_TRUE(run.waitForExit());
   EXPECT_EQ(run.exitStatus(), 0);
 }
@@ -156,6 +170,7 @@ TEST_F(InTerminal, ALargerTerminalCentresTheScreen) {
   EXPECT_EQ(run.row(9).rfind(std::string(10, ' ') + prompt, 0), 0u) << run.capture();
   ASSERT_TRUE(waitForSpinnerToTurn(run, 9));
   run.sendKey("Space");
+  quitFromTheFirstQuestion(run);
   ASSERT_TRUE(run.waitForExit());
 }
 
@@ -175,7 +190,8 @@ TEST_F(InTerminal, CtrlZSuspendsAndTheScreenComesBackOnResume) {
   EXPECT_NE(shell.row(1), "");  // redrawn in full, not just what changed
   ASSERT_TRUE(waitForSpinnerToTurn(shell));
   shell.sendKey("Space");
-  for (int i = 0; i < 200 && shell.capture().find(prompt) != std::string::npos; ++i)
+  quitFromTheFirstQuestion(shell);
+  for (int i = 0; i < 200 && shell.capture().find(rowsQuestion) != std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   shell.sendLiteral("echo \"status=$?\"");
   shell.sendKey("Enter");

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/chain_search.h"
+#include "engine/setup.h"
 #include "support/chain_positions.h"
 #include "support/literal_chains.h"
 
@@ -185,6 +187,156 @@ TEST(ChainSearchDifferential, MatchesTheLiteralSearchOnAStar) {
       EXPECT_EQ(chainCount(m->plyMoves[0]), 3) << w;
     }
   }
+}
+
+// The geometry tables of from written into to, the way a saved-game loader writes them:
+// straight into the tables, then geometryChanged, and no indexGeometry.
+void loadGeometry(Model& to, const Model& from) {
+  to.boardRows = from.boardRows;
+  to.boardCols = from.boardCols;
+  to.edgeCount = from.edgeCount;
+  std::memcpy(to.edgeNode, from.edgeNode, sizeof to.edgeNode);
+  std::memcpy(to.edgeNeighbours, from.edgeNeighbours, sizeof to.edgeNeighbours);
+  std::memcpy(to.cellEdge, from.cellEdge, sizeof to.cellEdge);
+  std::memcpy(to.protectedEdges, from.protectedEdges, sizeof to.protectedEdges);
+  geometryChanged(to);
+}
+
+// The same count and chains; slots beyond a chain's length keep what earlier lists left.
+bool sameList(const ChainList& a, const ChainList& b) {
+  if (chainCount(a) != chainCount(b)) return false;
+  for (int j = 1; j <= chainCount(a); ++j)
+    for (int k = 0; k <= a[j][0] && k <= maxChainLength; ++k)
+      if (a[j][k] != b[j][k]) return false;
+  return true;
+}
+
+// 4 x 5 and 5 x 4 (and the two other pairs) have one edge count: an index keyed on the
+// count alone would search the new tables with the old board's neighbour lists.
+TEST(ChainSearchDifferential, GeometriesOfOneEdgeCountDoNotShareAnIndex) {
+  const int pairs[][2] = {{4, 5}, {4, 6}, {5, 6}};
+  Random gen;
+  seedRandom(gen, 45);
+  int staleDiffers = 0;
+  for (const auto& pair : pairs) {
+    for (bool swapped : {false, true}) {
+      const int rows = swapped ? pair[1] : pair[0], cols = swapped ? pair[0] : pair[1];
+      for (int i = 0; i < 40; ++i) {
+        const uint64_t seed = 900u + static_cast<uint64_t>(i);
+        auto m = makeBoard(rows, cols, seed, i % 2 == 0);
+        auto other = makeBoard(cols, rows, seed + 1, i % 2 == 0);
+        ASSERT_EQ(m->edgeCount, other->edgeCount);
+        Case c{cols, rows, seed, 10 + i % 8 * 10, 1 + i % 3 * 2, 1};  // widths 1, 3 and 5
+        m->moveWidth = static_cast<int16_t>(c.width);
+        Random start;
+        seedRandom(start, seed);
+        findChains(*m, start, c.ply);  // the index now holds rows x cols
+        const ChainIndex oldIndex = m->chainIndex;
+
+        loadGeometry(*m, *other);
+        for (int e = 0; e <= maxEdges; ++e) m->plyBoard[c.ply][e] = present;
+        keepUsable(*m, c.ply, usableCount(*m, c.ply) * c.usablePercent / 100, gen);
+        expectSameSearch(*m, start, c);
+        if (HasFatalFailure()) return;
+
+        // The same list as a Model on which the new geometry was set up and indexed.
+        auto fresh = std::make_unique<Model>(*other);
+        std::memcpy(fresh->plyBoard[c.ply], m->plyBoard[c.ply], sizeof fresh->plyBoard[c.ply]);
+        fresh->moveWidth = m->moveWidth;
+        Random freshRng = start, rng = start;
+        findChains(*fresh, freshRng, c.ply);
+        findChains(*m, rng, c.ply);
+        EXPECT_TRUE(sameList(m->plyMoves[c.ply], fresh->plyMoves[c.ply])) << c.describe();
+
+        // The fault this guards against: the new tables searched through the old index.
+        auto stale = std::make_unique<Model>(*m);
+        stale->chainIndex = oldIndex;
+        stale->chainIndex.geometryStamp = stale->geometryStamp;
+        Random staleRng = start;
+        findChains(*stale, staleRng, c.ply);
+        staleDiffers += !sameList(stale->plyMoves[c.ply], m->plyMoves[c.ply]);
+      }
+    }
+  }
+  EXPECT_GT(staleDiffers, 200);  // of 240 positions: they tell the two indexes apart
+}
+
+// Every writer of the geometry changes the stamp: the set-up's parts on one Model, from
+// one size to the other of the same edge count, with no indexGeometry in between.
+TEST(ChainSearchDifferential, EveryGeometryWriterLeavesTheIndexToBeRebuilt) {
+  auto m = makeBoard(5, 4, 3, true);
+  m->moveWidth = 46;
+  Random rng;
+  seedRandom(rng, 8);
+  findChains(*m, rng, 0);
+
+  m->boardRows = 4;
+  m->boardCols = 5;
+  buildGeometry(*m);  // 49 edges again, other lists
+  for (int e = 0; e <= maxEdges; ++e) m->plyBoard[0][e] = present;
+  Random gen;
+  seedRandom(gen, 9);
+  keepUsable(*m, 0, 20, gen);
+  expectSameSearch(*m, rng, Case{4, 5, 3, 40, 46, 0});
+
+  // Edited lists, then the tidy-up: the same edge count and board size. Every list in
+  // reverse order, on the full board, changes the order in which chains are found.
+  for (int e = 0; e <= maxEdges; ++e) m->plyBoard[0][e] = present;
+  findChains(*m, rng, 0);
+  const ChainIndex oldIndex = m->chainIndex;
+  for (int e = 1; e <= m->edgeCount; ++e) {
+    const int n = m->edgeNeighbours[0][e];
+    for (int a = 1, b = n; a < b; ++a, --b)
+      std::swap(m->edgeNeighbours[a][e], m->edgeNeighbours[b][e]);
+  }
+  tidyNeighbourLists(*m);
+  expectSameSearch(*m, rng, Case{4, 5, 3, 100, 46, 0});
+  auto stale = std::make_unique<Model>(*m);
+  stale->chainIndex = oldIndex;
+  stale->chainIndex.geometryStamp = stale->geometryStamp;
+  Random staleRng = rng, freshRng = rng;
+  findChains(*stale, staleRng, 0);
+  findChains(*m, freshRng, 0);
+  EXPECT_FALSE(sameList(stale->plyMoves[0], m->plyMoves[0]));  // the edit shows
+  EXPECT_EQ(m->chainIndex.geometryStamp, m->geometryStamp);
+}
+
+// Width 0 settles on the true forced length. On the straight path 1, 3, 5 (the top border
+// of cells (1, 1) to (1, 3)) a search started at the middle edge 3 takes 1 first, which
+// leads nowhere; the old greedy descent then gave up on length 3 and forced 2.
+TEST(ChainSearchDifferential, WidthZeroFindsAStraightThreeStartedInTheMiddle) {
+  auto m = makeBoard(4, 4, 1, true);
+  for (int e = 1; e <= maxEdges; ++e) m->plyBoard[1][e] = removed;
+  for (int e : {1, 3, 5}) m->plyBoard[1][e] = present;
+  m->moveWidth = 0;
+  int fromTheMiddle = 0;
+  for (uint64_t seed = 1; seed <= 60; ++seed) {
+    Case c{4, 4, seed, 100, 0, 1};
+    Random start;
+    seedRandom(start, seed);
+    expectSameSearch(*m, start, c);
+    if (HasFatalFailure()) return;
+    Random rng = start;
+    findChains(*m, rng, 1);
+    ASSERT_EQ(chainCount(m->plyMoves[1]), 1) << seed;
+    EXPECT_EQ(m->plyMoves[1][1][0], 3) << seed;
+    EXPECT_EQ(rng.counter, start.counter + 3 * 2 * 40u) << seed;  // shuffles for 5, 4 and 3
+    // edgeOrder is the shuffle of length 3. No chain of three starts at 3, so the chain
+    // starts at whichever end comes first; count the seeds where 3 came before both.
+    int first = 0, firstEnd = 0;
+    for (int i = 1; i <= 40; ++i) {
+      const int e = m->edgeOrder[i];
+      if (e != 1 && e != 3 && e != 5) continue;
+      if (first == 0) first = e;
+      if (e != 3) {
+        firstEnd = e;
+        break;
+      }
+    }
+    fromTheMiddle += first == 3;
+    EXPECT_EQ(m->plyMoves[1][1][1], firstEnd) << seed;
+  }
+  EXPECT_GE(fromTheMiddle, 10);
 }
 
 TEST(ChainSearchDifferential, ShuffleMatchesTheLiteralExchanges) {

@@ -80,10 +80,11 @@ TEST_F(ChainSearch, FindsTheLongestLengthAndEverySetOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (int width : {1, 6, 46, 100}) {
+    for (int width : {0, 1, 6, 46, 100}) {
       onlyUsable(c.usable);
       const ChainList& list = search(width);
-      ASSERT_EQ(chainCount(list), std::min<int>(width, static_cast<int>(c.sets.size())));
+      ASSERT_EQ(chainCount(list),
+                std::min<int>(std::max(width, 1), static_cast<int>(c.sets.size())));
       EXPECT_EQ(list[1][0], c.length);
       for (int j = 1; j <= chainCount(list); ++j)
         EXPECT_NE(std::find(c.sets.begin(), c.sets.end(), edgeSet(list[j])), c.sets.end());
@@ -122,20 +123,26 @@ TEST_F(ChainSearch, NoTouchingPairMeansNoMoveAfterFourShuffles) {
   }
 }
 
-// Width 0 takes the first usable candidate at every level from the first start edge that
-// has one, so a board with a chain of five can yield a shorter one.
-TEST_F(ChainSearch, WidthZeroDescendsGreedily) {
-  std::set<int> lengths;
+// Width 0 (no computer move yet) searches as width 1: one chain, of the true forced
+// length, with the same draws, edgeOrder and list. The old greedy descent took the first
+// usable candidate at every level and settled on 2 for some of these seeds.
+TEST_F(ChainSearch, WidthZeroSearchesAsWidthOne) {
   for (uint64_t seed = 1; seed <= 40; ++seed) {
     seedRandom(rng, seed);
     onlyUsable({1, 3, 5, 7, 9, 37, 38, 23, 32});
-    const ChainList& list = search(0);
-    ASSERT_EQ(chainCount(list), 1) << seed;
-    lengths.insert(list[1][0]);
-    EXPECT_EQ(search(1)[1][0], 5) << seed;
+    const Random start = rng;
+    const ChainList zero = search(0);
+    const Random afterZero = rng;
+    int16_t orderZero[maxEdges + 1];
+    std::memcpy(orderZero, m->edgeOrder, sizeof orderZero);
+    ASSERT_EQ(chainCount(zero), 1) << seed;
+    EXPECT_EQ(zero[1][0], 5) << seed;
+    rng = start;
+    const ChainList& one = search(1);
+    EXPECT_EQ(zero[1], one[1]) << seed;
+    EXPECT_EQ(afterZero.counter, rng.counter) << seed;
+    EXPECT_EQ(0, std::memcmp(orderZero, m->edgeOrder, sizeof orderZero)) << seed;
   }
-  EXPECT_TRUE(lengths.count(5));
-  EXPECT_TRUE(lengths.count(2));
 }
 
 TEST_F(ChainSearch, WidthBoundsTheList) {
@@ -214,7 +221,7 @@ TEST(ChainSets, TheListHoldsEverySetOfTheForcedLength) {
     int forced = 0;
     for (int n = 2; n <= maxChainLength; ++n)
       if (counts[n] > 0) forced = n;
-    for (int width : {1, 6, 46, 100}) {
+    for (int width : {0, 1, 6, 46, 100}) {
       m->moveWidth = static_cast<int16_t>(width);
       Random rng;
       seedRandom(rng, i);
@@ -226,7 +233,8 @@ TEST(ChainSets, TheListHoldsEverySetOfTheForcedLength) {
         continue;
       }
       EXPECT_EQ(list[1][0], forced);
-      EXPECT_EQ(chainCount(list), std::min<long>(width, counts[forced])) << i << " " << width;
+      EXPECT_EQ(chainCount(list), std::min<long>(std::max(width, 1), counts[forced]))
+          << i << " " << width;
     }
   }
 }

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "engine/chain_search.h"
 #include "engine/chains.h"
 #include "engine/setup.h"
+#include "support/literal_chains.h"
 
 namespace velmox {
 namespace {
@@ -74,6 +77,27 @@ TEST_F(Board, PendingMoveLeavesTheGamePosition) {
     EXPECT_EQ(board[e], (e == 109 || e == 110) ? removed : present) << e;
 }
 
+// Making a move: load plies, apply the move at ply 1, then copy plyBoard(1)
+// back over e = 0..110. Copy ply fills ply 1 over 0..edgeCount only, so beyond the board
+// the game position takes what ply 1 held before; on 6 x 8 the two ranges coincide.
+TEST_F(Board, PendingMoveCopiesBackAllOfPlyOne) {
+  for (auto [rows, cols] : {std::pair{4, 4}, {5, 6}, {6, 7}, {6, 8}}) {
+    setUpSize(rows, cols);
+    const int n = m->edgeCount;
+    for (int e = 0; e <= maxEdges; ++e) {
+      board[e] = (e % 5 == 0) ? removed : present;
+      m->plyBoard[1][e] = (e % 3 == 0) ? present : removed;  // left by an earlier search
+    }
+    m->pendingMove = {3, 1, 3, 5};
+    int16_t want[maxEdges + 1];  // the steps of a move, one by one
+    for (int e = 0; e <= maxEdges; ++e) want[e] = e <= n ? board[e] : m->plyBoard[1][e];
+    for (int k = 1; k <= 3; ++k) want[m->pendingMove[k]] = removed;
+    applyPendingMove(*m, board);
+    for (int e = 0; e <= maxEdges; ++e)
+      ASSERT_EQ(board[e], want[e]) << rows << "x" << cols << " " << e;
+  }
+}
+
 TEST(SideScore, IsTheChainCountOrLost) {
   auto m = std::make_unique<Model>();
   const struct { int16_t mobility, score; } cases[] = {{0, lostScore}, {1, 1}, {6, 6}, {46, 46}};
@@ -125,6 +149,45 @@ TEST_F(Board, ScoresCountChainsUpToTheWidth) {
     scoreSides(*m, rng, board);
     EXPECT_EQ(m->sideScore[1], c.count) << c.width;
     EXPECT_EQ(m->sideScore[2], c.count) << c.width;
+  }
+}
+
+// Score sides makes two chain searches, one per side, each with its shuffles,
+// so the generator moves on by two searches' draws (2 x edgeCount per length tried).
+TEST_F(Board, ScoringMakesOneFullSearchPerSide) {
+  const struct {
+    const char* what;
+    int rows, cols;
+    bool sparse;
+    int16_t width;
+    int lengthsTried;  // 5 down to the forced length, or all four without a chain
+  } cases[] = {
+      {"full, width 0", 4, 4, false, 0, 1},    {"full, width 6", 5, 6, false, 6, 1},
+      {"full, width 46", 6, 8, false, 46, 1},  {"one pair, width 0", 4, 4, true, 0, 4},
+      {"one pair, width 6", 4, 5, true, 6, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setUpSize(c.rows, c.cols);
+    m->protectedEdges[0] = 0;
+    if (c.sparse) keepOnly({1, 2});
+    m->moveWidth = c.width;
+    m->sideToMove = black;
+    // The same two passes, made with the literal search.
+    auto literal = std::make_unique<Model>(*m);
+    Random replay = rng;
+    for (int pass = 0; pass < 2; ++pass) {
+      literal->sideToMove = static_cast<int16_t>(otherSide(literal->sideToMove));
+      loadPlies(*literal, board);
+      findChainsLiteral(*literal, replay, 1);
+    }
+    const uint64_t before = rng.counter;
+    scoreSides(*m, rng, board);
+    EXPECT_EQ(rng.counter - before, 2u * 2u * m->edgeCount * c.lengthsTried);
+    EXPECT_EQ(rng.counter, replay.counter);
+    EXPECT_EQ(0, std::memcmp(m->edgeOrder, literal->edgeOrder, sizeof m->edgeOrder));
+    EXPECT_EQ(m->mobility[white], m->mobility[black]);
+    EXPECT_EQ(m->sideToMove, black);
   }
 }
 

@@ -167,6 +167,8 @@ TEST(TextScreen, DisplayedCellAppliesThePointerMasksOnlyUnderAVisiblePointer) {
   s.pointer.xorMask = 0x0F04;
   EXPECT_EQ(displayedCell(s, 5, 5), (Cell{'E', 0x12}));  // hidden
   s.pointer.visible = true;
+  EXPECT_EQ(displayedCell(s, 5, 5), (Cell{'E', 0x12})) << "no report yet: the place is unknown";
+  s.pointer.placed = true;
   EXPECT_EQ(displayedCell(s, 5, 5), (Cell{4, 0x1F}));  // diamond, bright white on its blue
   EXPECT_EQ(displayedCell(s, 5, 6), (Cell{' ', 0x07}));
   EXPECT_EQ(screenChar(s, 5, 5), 'E');  // stored cell unchanged

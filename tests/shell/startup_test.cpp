@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/headless.h"
+#include "program_fixture.h"
 #include "shell/program.h"
 
 namespace velmox {
@@ -24,6 +25,7 @@ TEST(StartUp, SettingsFollowTheDeviceAndTheLetters) {
       {"c", false, -1, -1, true},
       {"/mono", true, 0, -1, true},
   };
+  testing::InTempFolder folder;  // no settings file of another run
   for (const auto& c : cases) {
     platform::HeadlessBackend backend;
     backend.setColour(c.colourDevice);
@@ -49,6 +51,7 @@ TEST(StartUp, SettingsFollowTheDeviceAndTheLetters) {
 }
 
 TEST(StartUp, FirstSideIsRandomAcrossRuns) {
+  testing::InTempFolder folder;
   int seen[3] = {};
   for (int run = 0; run < 40; ++run) {
     platform::HeadlessBackend backend(1000.0 + run * 7.3);

@@ -11,6 +11,8 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/speaker.h"
+#include "platform/speaker_probe.h"
+#include "platform/square_wave.h"
 #include "shell/banner.h"
 
 namespace velmox {
@@ -21,18 +23,27 @@ using platform::Platform;
 
 struct Sample {
   uint8_t ch, attr;
+  bool prompt;  // row 6 shows the prompt
+  double at;    // virtual seconds since the start
 };
 
 // Records the spinner cell at 50 Hz of virtual time through the platform's timer.
 void sampleSpinner(void* context, int) {
   auto* self = static_cast<std::pair<Platform*, std::vector<Sample>*>*>(context);
   const auto& s = self->first->screen;
-  self->second->push_back({platform::screenChar(s, 6, 26), platform::screenAttr(s, 6, 26)});
+  self->second->push_back({platform::screenChar(s, 6, 26), platform::screenAttr(s, 6, 26),
+                           platform::screenChar(s, 6, 1) == 'P',
+                           self->first->backend->monotonic()});
 }
+
+// A key long after any test's own, so that a title that waits too long fails the test
+// instead of waiting for ever for a key it discarded.
+constexpr double lastResortKey = 60.0;
 
 class TitleScreen : public ::testing::Test {
  protected:
   void start(bool colour, bool sound) {
+    backend.pressKey("z", lastResortKey);
     platform::initPlatform(p, backend);
     platform::openSpeaker(p, platform::SoundDriver::memory);
     seedRandom(rng, 42);
@@ -72,6 +83,7 @@ TEST_F(TitleScreen, ShowsBannerNoticesAndPrompt) {
 TEST_F(TitleScreen, BannerEndingInAPointKeepsIt) {
   platform::initPlatform(p, backend);
   backend.pressKey(" ", 2.0);
+  backend.pressKey("z", lastResortKey);
   showTitle(p, rng, false, false, "ALREADY DONE.");
   EXPECT_EQ(platform::rowText(p.screen, 1), "ALREADY DONE.");
 }
@@ -136,9 +148,56 @@ TEST_F(TitleScreen, ToneOnlyWithSoundOn) {
   platform::initPlatform(q, quiet);
   platform::openSpeaker(q, platform::SoundDriver::memory);
   quiet.pressKey(" ", 2.0);
+  quiet.pressKey("z", lastResortKey);
   showTitle(q, rng, true, false, "QUIET");
   EXPECT_EQ(platform::speakerToneSamples(q), 0u);
   platform::closeSpeaker(q);
+}
+
+// The title: a tone of 50 Hz for 0.1 clock tick, then a silence of 0.1 tick, sounded right
+// after the first spinner step, which follows the one-second wait.
+TEST_F(TitleScreen, ToneIsFiftyHertzForATenthOfATick) {
+  backend.pressKey(" ", 2.0);
+  start(true, true);
+  const auto s = platform::recordedSamples(p);
+  const auto runs = testing::toneRuns(s);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_NEAR(testing::samplesToTicks(runs[0].length), 0.1, 0.005);
+  // The silence after it, and nothing more.
+  EXPECT_NEAR(testing::samplesToTicks(s.size() - runs[0].start - runs[0].length), 0.1, 0.005);
+  EXPECT_EQ(platform::speakerToneSamples(p), runs[0].length);
+  // Half a period of 50 Hz (10 ms) outlasts the tone: the wave, high first, stays high
+  // throughout. Any tone above 91 Hz would turn within these 264 samples.
+  for (std::size_t i = runs[0].start; i < runs[0].start + runs[0].length; ++i)
+    ASSERT_EQ(s[i], platform::speakerAmplitude) << i - runs[0].start;
+  // Below that the recording cannot tell pitches apart; the notes the speaker was given can.
+  // The title's two notes are the first ones of a freshly opened speaker.
+  EXPECT_EQ(p.speaker->queue[0].frequency, 50.0);
+  EXPECT_NEAR(p.speaker->queue[0].seconds, 0.1 * platform::tickSeconds, 1e-12);
+  EXPECT_EQ(p.speaker->queue[1].frequency, 0.0);
+  EXPECT_NEAR(p.speaker->queue[1].seconds, 0.1 * platform::tickSeconds, 1e-12);
+}
+
+// The wait of one second (to the clock tick, at the headless clock's 10 ms steps), then
+// the prompt, one spinner step of at most a tick, and the tone.
+TEST_F(TitleScreen, PromptAndToneFollowAOneSecondWait) {
+  backend.pressKey(" ", 3.0);
+  start(true, true);
+  const double tick = platform::tickSeconds, step = 0.010;
+  double promptAt = -1.0, beforePrompt = 0.0;
+  for (const auto& sample : samples) {
+    if (!sample.prompt) beforePrompt = sample.at;
+    if (sample.prompt && promptAt < 0.0) promptAt = sample.at;
+  }
+  ASSERT_GT(promptAt, 0.0);
+  // The prompt came between the last sample without it and the first with it.
+  EXPECT_GE(promptAt, 1.0 - tick);
+  EXPECT_LE(beforePrompt, 1.0 + tick + step);
+  // The tone went into the queue when the speaker's run began.
+  const double toneAt = p.speaker->runStart;
+  EXPECT_GE(toneAt, 1.0 - tick);
+  EXPECT_LE(toneAt, 1.0 + 2 * tick + 2 * step);
+  EXPECT_GE(toneAt, beforePrompt);
 }
 
 }  // namespace

@@ -22,7 +22,8 @@
 namespace velmox::testing {
 
 struct GameFixture {
-  explicit GameFixture(int rows = 6, int cols = 8, bool colour = true, uint64_t seed = 7) {
+  explicit GameFixture(int rows = 6, int cols = 8, bool colour = true, uint64_t seed = 7,
+                       bool startMouse = true) {
     platform::openSpeaker(h.p, platform::SoundDriver::memory);
     s.colorMode = colour ? -1 : 0;
     s.soundOn = -1;
@@ -34,7 +35,7 @@ struct GameFixture {
     // Most cases want free edges: protection is set where a case needs it.
     m.protectedEdges[0] = 0;
     m.sideToMove = white;
-    mouseStart(g);
+    if (startMouse) mouseStart(g);
   }
   ~GameFixture() {
     platform::closeSpeaker(h.p);

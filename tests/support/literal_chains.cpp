@@ -28,7 +28,12 @@ struct Literal {
   bool ended = false;
 
   ChainList& list() { return m.plyMoves[p]; }
-  bool stopCondition() { return list()[0][0] >= m.moveWidth; }
+  // A width of 0 (no computer move yet) is searched as a width of 1: the enumeration ends
+  // at the first completed chain, so the forced length is the true longest one. Taken
+  // literally, 0 would hold from the start and end the enumeration at the first return
+  // from a deeper level too, a greedy descent that can settle on a shorter length.
+  int width() const { return m.moveWidth >= 1 ? m.moveWidth : 1; }
+  bool stopCondition() { return list()[0][0] >= width(); }
 
   bool inPath(int x, int d) const {
     for (int j = 1; j <= d; ++j)

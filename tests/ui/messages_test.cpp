@@ -195,3 +195,18 @@ TEST(ConfirmAbortAndRestart, GivesTheLineBackCellForCell) {
 
 }  // namespace
 }  // namespace velmox
+
+namespace velmox {
+namespace {
+
+TEST(ReadYesNo, AHangUpWhileWaitingEndsTheProgramsWait) {
+  testing::GameFixture f;
+  showSideMessage(f.g, white, "RESIGN (Y/N)? ", 1);
+  f.h.backend.pushQuit(5.0);
+  std::string answer;
+  EXPECT_THROW(readYesNo(f.g, answer), platform::QuitRequested);
+  EXPECT_EQ(answer, "");
+}
+
+}  // namespace
+}  // namespace velmox

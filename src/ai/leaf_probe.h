@@ -6,6 +6,13 @@
 
 namespace velmox {
 
+// Present, unprotected edges on the board at ply p, as bits 1..edgeCount.
+__extension__ unsigned __int128 usableEdges(const Model& m, int p);
+
+// The index is built for the board and its lists are symmetric and claw-free, which the
+// board set-up always makes; the group-based shortcuts hold only then.
+bool groupsGiveChains(Model& m);
+
 // The forced length at ply p as the chain search finds it: 0 or 1 when no chain exists,
 // else 2..5. Needs symmetric, claw-free neighbour lists; -1 when they are not.
 int forcedLengthByGroups(Model& m, int p);

@@ -2,6 +2,8 @@
 
 #include "ai/evaluate.h"
 #include "ai/leaf_probe.h"
+#include "ai/pre_leaf.h"
+#include "ai/search_steps.h"
 #include "engine/chain_search.h"
 #include "engine/chains.h"
 #include "engine/moves.h"
@@ -14,16 +16,25 @@ namespace {
 
 constexpr int deepestSearch = 10;
 
-// The event service, with the display told first when this call will send the screen.
-inline void serve(Search& s) {
-  platform::Platform& p = s.g.p;
-  if (p.serviceCalls + 1 >= p.pollStride) s.display.beforeSend();
-  platform::serviceEvents(p);
+// A node whose children are leaves, with hi <= 0, cuts after its first move. The leaf
+// lists the same chains for both sides (they do not depend on the side), so it scores 0
+// or -32767, never +32767: the first move scores 0 or +32767 here, at least hi, and is
+// the only one tried. The chain search's list is a prefix of the same enumeration at
+// every width of at least 1, and its draws and edgeOrder do not depend on the width, so a
+// width of 1 gives the same first chain from the same draws. Only the list's count
+// differs, which nothing reads with the trace off (mobility at an inner node is
+// overwritten by the leaf below before Evaluate reads it).
+bool cutsAtFirstMove(const Search& s, int p) {
+  return s.st.shortcuts.firstChain && s.g.s.debugLevel <= 0 && s.st.searchDepth == p &&
+         s.st.plyHi[p] <= 0 && s.g.m.moveWidth >= 1;
 }
 
-void listChains(Search& s, int p) {
-  ++s.st.chainSearches;
-  findChains(s.g.m, s.g.rng, p);
+void listFirstChain(Search& s, int p) {
+  Model& m = s.g.m;
+  const int16_t width = m.moveWidth;
+  m.moveWidth = 1;
+  listChains(s, p);
+  m.moveWidth = width;
 }
 
 void scoreLeaf(Search& s, int p) {
@@ -126,9 +137,18 @@ void SearchNode(Search& s) {
   if (st.searchDepth < p) {
     scoreLeaf(s, p);
   } else {
-    listChains(s, p);
-    m.mobility[m.plySide[p]] = static_cast<int16_t>(chainCount(m.plyMoves[p]));
     st.plyHi[p] = static_cast<int16_t>(-st.plyLo[p - 1]);
+    if (p == st.searchDepth - 1) noteFivesForChildren(s, p);
+    if (settlePreLeaf(s, p)) {
+      st.ply = p - 1;
+      s.display.drawPly(p - 1);
+      return;
+    }
+    if (cutsAtFirstMove(s, p))
+      listFirstChain(s, p);
+    else
+      listChains(s, p);
+    m.mobility[m.plySide[p]] = static_cast<int16_t>(chainCount(m.plyMoves[p]));
     st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
     st.plyBest[p] = lostScore;
     if (chainCount(m.plyMoves[p]) == 0)
@@ -145,7 +165,11 @@ bool TryMove(Search& s, int p, int i) {
   ++s.st.tries;
   serve(s);
   const MoveRecord move = m.plyMoves[p][i];
-  const bool ok = validateChain(m, p, move.data()) != 0;
+  // The chain was listed on plyBoard(p) at this node, and every try before it was taken
+  // back edge for edge, so it is a chain of distinct usable edges, each touching the next,
+  // on this very board: the check can only pass. Only the trace shows that it was made.
+  const bool trusted = s.st.shortcuts.trustListed && s.g.s.debugLevel <= 0;
+  const bool ok = trusted || validateChain(m, p, move.data()) != 0;
   s.display.tryLine(p, ok);
   s.st.tryRemoved[p] = ok;
   if (ok) {

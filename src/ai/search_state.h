@@ -9,7 +9,10 @@ namespace velmox {
 
 // Which exact shortcuts the search may take; the trace (debugLevel > 0) turns them off.
 struct SearchShortcuts {
-  bool leaf = true;  // a leaf asks only whether a chain exists and skips the draws
+  bool leaf = true;         // a leaf asks only whether a chain exists and skips the draws
+  bool firstChain = true;   // a node sure to cut after its first move lists one chain
+  bool preLeaf = true;      // the leaves below a node with five-edge chains to spare are counted
+  bool trustListed = true;  // a listed chain is not checked again before it is tried
 };
 
 struct SearchState {
@@ -30,8 +33,9 @@ struct SearchState {
   int16_t pollCountdown = 0;
   double searchStart = 0.0;
 
-  int ply = 0;                     // the ply counter
-  bool tryRemoved[plyCount] = {};  // the try at a ply removed its edges
+  int ply = 0;                        // the ply counter
+  bool tryRemoved[plyCount] = {};     // the try at a ply removed its edges
+  int8_t fivesHanded[plyCount] = {};  // disjoint five-sets found at a node, for its children
 
   // What the search did, the same whichever shortcuts are on.
   uint64_t nodes = 0;

@@ -46,9 +46,9 @@ void computerGame(GameFixture& f) {
     int forced = maxChainLength;
     while (sets[forced] == 0) --forced;
     const BoardState before = board;
-    Turn turn{f};
-    ComputerMove(turn.s, board);
-    ASSERT_FALSE(turn.st->searchInterrupted);
+    auto st = std::make_unique<SearchState>();
+    ComputerMove(f.g, board, *st);
+    ASSERT_FALSE(st->searchInterrupted);
     // The move made is a chain of the forced length on the position before it.
     loadPlies(f.m, before);
     EXPECT_EQ(f.m.pendingMove[0], forced) << "move " << moves;

@@ -31,7 +31,16 @@ namespace {
 // What the screen shows of the search while the trace is off: each adoption's lines.
 class RecordingDisplay : public SearchDisplay {
  public:
-  RecordingDisplay(const Model& m, const SearchState& st) : m_(m), st_(st) {}
+  RecordingDisplay(const Model& m, const SearchState& st, testing::HeadlessPlatform& hp)
+      : m_(m), st_(st), hp_(hp) {}
+  // Esc pressed at evaluation number escAt, the best move so far accepted.
+  void evaluationCounter() override {
+    if (++evaluations_ != escAt) return;
+    hp_.backend.pressKey("\x1b", hp_.backend.elapsed());
+    hp_.p.pollStride = 1;
+  }
+  bool acceptBestMove() override { return true; }
+  int64_t escAt = 0;
   void clearPrincipalLines() override { shown.push_back("clear"); }
   void showPrincipalLines() override {
     std::string text = "depth " + std::to_string(st_.searchDepth) + " best " +
@@ -46,6 +55,8 @@ class RecordingDisplay : public SearchDisplay {
  private:
   const Model& m_;
   const SearchState& st_;
+  testing::HeadlessPlatform& hp_;
+  int64_t evaluations_ = 0;
 };
 
 struct Outcome {
@@ -53,7 +64,7 @@ struct Outcome {
   int chosenScore = 0;
   int64_t evalCount = 0;
   uint64_t counter = 0, nodes = 0, leaves = 0, chainSearches = 0, tries = 0;
-  int maxDepth = 0;
+  int maxDepth = 0, interruptCode = 0;
   std::vector<std::string> shown;
   std::vector<int16_t> edgeOrder;
 };
@@ -74,7 +85,7 @@ std::string describe(const Case& c) {
 }
 
 Outcome run(const Model& start, const Case& c, bool literal, SearchShortcuts shortcuts,
-            ChainSearch chains = nullptr) {
+            ChainSearch chains = nullptr, int64_t escAt = 0) {
   auto m = std::make_unique<Model>(start);
   testing::HeadlessPlatform hp;
   Settings settings;
@@ -85,7 +96,8 @@ Outcome run(const Model& start, const Case& c, bool literal, SearchShortcuts sho
   auto st = std::make_unique<SearchState>();
   st->shortcuts = shortcuts;
   st->depthCap = static_cast<int16_t>(c.cap);
-  RecordingDisplay display(*m, *st);
+  RecordingDisplay display(*m, *st, hp);
+  display.escAt = escAt;
   Search s{g, *st, display};
   m->pendingMove[0] = 0;
   if (literal)
@@ -102,6 +114,7 @@ Outcome run(const Model& start, const Case& c, bool literal, SearchShortcuts sho
   o.chainSearches = st->chainSearches;
   o.tries = st->tries;
   o.maxDepth = st->maxDepth;
+  o.interruptCode = st->interruptCode;
   o.shown = display.shown;
   o.edgeOrder.assign(m->edgeOrder, m->edgeOrder + m->edgeCount + 1);
   return o;
@@ -117,6 +130,7 @@ void expectSame(const Outcome& want, const Outcome& got, const std::string& what
   EXPECT_EQ(got.chainSearches, want.chainSearches) << what;
   EXPECT_EQ(got.tries, want.tries) << what;
   EXPECT_EQ(got.maxDepth, want.maxDepth) << what;
+  EXPECT_EQ(got.interruptCode, want.interruptCode) << what;
   EXPECT_EQ(got.shown, want.shown) << what;
 }
 
@@ -139,7 +153,9 @@ std::vector<Case> cases() {
           int cap = 0;
           if (level >= 5) cap = opening ? 2 : 4;
           if (level == 4 && opening && size.rows * size.cols > 30) cap = 5;
-          if (slowBuild && (level % 2 == 0 || opening) && level > 1) continue;
+          // Under the sanitizers the largest trees (level 4 openings on the larger boards)
+          // would take most of the run; everything else stays.
+          if (slowBuild && level == 4 && opening && size.rows * size.cols > 30) continue;
           out.push_back({size.rows, size.cols, setup * 7 + 3, ply, level, cap, seed++});
         }
   return out;
@@ -150,12 +166,27 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
   for (const Case& c : cases()) {
     auto start = makeSearchPosition(c.rows, c.cols, c.setup, c.plies, c.setup * 31 + c.plies);
     const Outcome want = run(*start, c, true, {});
-    SearchShortcuts off;
-    off.leaf = false;
-    const Outcome plain = run(*start, c, false, off);
-    expectSame(want, plain, describe(c) + " shortcuts off");
-    EXPECT_EQ(plain.edgeOrder, want.edgeOrder) << describe(c);
-    expectSame(want, run(*start, c, false, {}), describe(c) + " leaf shortcut");
+    // Each shortcut alone, none, and all of them.
+    for (int mask : {0, 1, 2, 4, 8, 15}) {
+      SearchShortcuts on;
+      on.leaf = (mask & 1) != 0;
+      on.firstChain = (mask & 2) != 0;
+      on.trustListed = (mask & 4) != 0;
+      on.preLeaf = (mask & 8) != 0;
+      const Outcome got = run(*start, c, false, on);
+      expectSame(want, got, describe(c) + " shortcuts " + std::to_string(mask));
+      // Skipped listings leave edgeOrder behind; the next listing rebuilds it.
+      if (!on.leaf && !on.preLeaf) {
+        EXPECT_EQ(got.edgeOrder, want.edgeOrder) << describe(c);
+      }
+    }
+    // Esc part of the way through, with every shortcut on: the same place, the same move.
+    if (want.evalCount > 8 && compared % 3 == 0) {
+      const int64_t at = want.evalCount / 3;
+      const Outcome cut = run(*start, c, true, {}, nullptr, at);
+      ASSERT_EQ(cut.interruptCode, cut.move.empty() ? 1 : 5) << describe(c);
+      expectSame(cut, run(*start, c, false, {}, nullptr, at), describe(c) + " esc");
+    }
     ++compared;
     if (::testing::Test::HasFailure()) break;
   }

@@ -1,0 +1,144 @@
+#include "ai/pre_leaf.h"
+
+#include "ai/leaf_probe.h"
+#include "ai/search_steps.h"
+#include "engine/edge_bits.h"
+
+namespace velmox {
+
+using namespace edgebits;
+
+int disjointFives(const Model& m, int p, int need) {
+  const ChainIndex& ix = m.chainIndex;
+  Bits remaining = usableEdges(m, p);
+  int found = 0;
+  while (remaining != 0 && found < need) {
+    // Breadth first from the lowest edge: every prefix of the order is connected.
+    Bits set = bitOf(lowest(remaining));
+    int size = 1;
+    for (Bits frontier = set; frontier != 0 && size < maxChainLength;) {
+      Bits added = bits(ix.neighbourMask[lowest(frontier)]) & remaining & ~set;
+      frontier &= frontier - 1;
+      for (; added != 0 && size < maxChainLength; added &= added - 1, ++size) {
+        set |= bitOf(lowest(added));
+        frontier |= bitOf(lowest(added));
+      }
+    }
+    remaining &= ~set;
+    if (size == maxChainLength) ++found;
+  }
+  return found;
+}
+
+namespace {
+
+// Every position one move away still has a chain of five, by its connected groups: a move
+// lies inside one group, so a second group of five edges or more keeps a five-set intact.
+// A single group of 46 or more does too: every piece the move leaves holds an edge next
+// to one of its five edges, and the neighbours of an edge fall into at most two pieces
+// (three would be a claw), so at most ten pieces share 41 or more edges and one has five.
+bool groupsKeepFive(const ChainIndex& ix, Bits usable) {
+  int large = 0;
+  for (Bits remaining = usable; remaining != 0;) {
+    Bits group = bitOf(lowest(remaining));
+    int size = 0;
+    for (Bits frontier = group; frontier != 0; ++size) {
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
+      group |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    remaining &= ~group;
+    if (size >= 46) return true;
+    if (size >= maxChainLength && ++large == 2) return true;
+  }
+  return false;
+}
+
+constexpr int childNeeds = 6;
+// A move breaks at most five of the sets, so a parent with this many leaves each child six.
+constexpr int parentHands = childNeeds + maxChainLength;
+
+bool applies(const Search& s, int p) {
+  return s.st.shortcuts.preLeaf && s.g.s.debugLevel <= 0 && p >= 2 && p == s.st.searchDepth &&
+         s.g.m.moveWidth >= 1;
+}
+
+}  // namespace
+
+bool keepsFive(Model& m, int p) {
+  if (!groupsGiveChains(m)) return false;
+  const Bits usable = usableEdges(m, p);
+  const int count = population(usable);
+  if (count < 2 * maxChainLength) return false;
+  if (groupsKeepFive(m.chainIndex, usable)) return true;
+  return count >= childNeeds * maxChainLength && disjointFives(m, p, childNeeds) >= childNeeds;
+}
+
+void noteFivesForChildren(Search& s, int p) {
+  s.st.fivesHanded[p] = 0;
+  if (!applies(s, p + 1) || !groupsGiveChains(s.g.m)) return;
+  if (population(usableEdges(s.g.m, p)) < parentHands * maxChainLength) return;
+  s.st.fivesHanded[p] = static_cast<int8_t>(disjointFives(s.g.m, p, parentHands));
+}
+
+// With symmetric, claw-free lists every connected set of five usable edges is a chain, so
+// K disjoint ones mean forced length 5. A move removes at most five edges, each from at
+// most one of the sets, so with K >= 6 every child keeps one (and a parent with K >= 11
+// hands its children six each); the groups above give the same. Then each child leaf lists chains
+// of five for both sides, scores 0 (equal counts, at least 1), and takes 2 * 2 * edgeCount
+// draws. The node itself has forced length 5 and takes 2 * edgeCount. Then:
+// - hi <= 0: the first move scores 0 >= hi and cuts. Only its leaf is reached, so the node
+//   needs no list at all. bestLine(p) would hold that move; at p = searchDepth it is never
+//   shown and the next iteration clears it, so it is left alone.
+// - hi > 0: every listed move scores 0; the list gives their count.
+// Each skipped try and leaf still takes its event services, poll and counts in the order
+// of the search as written, so keys and the screen see the same sequence.
+bool settlePreLeaf(Search& s, int p) {
+  Model& m = s.g.m;
+  SearchState& st = s.st;
+  if (!applies(s, p)) return false;
+  // Six sets here, handed down by the parent or found afresh (a set of five is a chain,
+  // so the forced length is 5 too).
+  if (st.fivesHanded[p - 1] < parentHands && !keepsFive(m, p)) return false;
+  const uint64_t n = static_cast<uint64_t>(m.chainIndex.edgeCount);
+  const bool cut = st.plyHi[p] <= 0;
+  int count = 1;
+  ++st.chainSearches;
+  if (cut) {
+    skipRandom(s.g.rng, 2 * n);
+  } else {
+    findChains(m, s.g.rng, p);
+    count = chainCount(m.plyMoves[p]);
+  }
+  st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
+  st.plyBest[p] = lostScore;
+  for (st.tryIndex[p] = 1; st.tryIndex[p] <= count; ++st.tryIndex[p]) {
+    if (--st.pollCountdown < 0) {
+      st.pollCountdown = 3;
+      PollSearchKeys(s);
+    }
+    if (st.searchInterrupted) return true;
+    ++st.tries;
+    serve(s);  // the try
+    ++st.nodes;
+    ++st.leaves;
+    serve(s);  // the leaf's node
+    st.chainSearches += 2;
+    skipRandom(s.g.rng, 4 * n);
+    st.plyScore[p + 1] = 0;
+    ++st.evalCount;
+    serve(s);
+    s.display.evaluationCounter();
+    st.plyScore[p] = 0;
+    if (st.plyScore[p] > st.plyBest[p]) {
+      st.plyBest[p] = st.plyScore[p];
+      if (!cut) st.bestLine[p] = m.plyMoves[p][st.tryIndex[p]];
+    }
+    if (st.plyBest[p] >= st.plyHi[p]) break;
+    if (st.plyBest[p] > st.plyLo[p]) st.plyLo[p] = st.plyBest[p];
+  }
+  st.plyScore[p] = st.plyBest[p];
+  return true;
+}
+
+}  // namespace velmox

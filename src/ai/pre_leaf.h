@@ -1,0 +1,25 @@
+// The exact shortcut at a node whose children are leaves: the leaves counted, not visited.
+#pragma once
+
+#include "ai/search.h"
+
+namespace velmox {
+
+// A lower bound, capped at need, of the number of pairwise disjoint connected sets of five
+// usable edges at ply p, found greedily. Needs groupsGiveChains.
+int disjointFives(const Model& m, int p, int need);
+
+// Certain that every position one move away from ply p still has a chain of five (and so
+// ply p itself): six disjoint five-sets, two groups of five or more, or one of 46 or more.
+bool keepsFive(Model& m, int p);
+
+// Disjoint five-sets the node at ply p = searchDepth - 1 hands down to its children, or 0.
+// Called on entry to that node, with the trace off.
+void noteFivesForChildren(Search& s, int p);
+
+// At the node of ply p = searchDepth (p of at least 2, its window set but plyLo(p) not
+// yet), with the trace off: when certain that every child keeps a chain of five, settles
+// the node as the search would, counting its leaves, and returns true; else does nothing.
+bool settlePreLeaf(Search& s, int p);
+
+}  // namespace velmox

@@ -1,0 +1,57 @@
+// The certificates behind the pre-leaf shortcut, checked against the positions they speak
+// of: whenever they say every move keeps a chain of five, no listed move may break it.
+#include "ai/pre_leaf.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ai/leaf_probe.h"
+#include "engine/chain_search.h"
+#include "engine/moves.h"
+#include "support/chain_positions.h"
+
+namespace velmox {
+namespace {
+
+TEST(PreLeafCertificate, EveryListedMoveKeepsAChainOfFiveWhenItSaysSo) {
+  int certified = 0, refused = 0;
+  Random rng;
+  seedRandom(rng, 5);
+  for (int rows : {4, 5, 6})
+    for (uint64_t seed = 1; seed <= 4; ++seed)
+      for (int usable = 12; usable <= 70; usable += 3) {
+        auto m = makeBoard(rows, rows + 2, seed);
+        if (usable > usableCount(*m, 1)) continue;
+        keepUsable(*m, 1, usable, rng);
+        const bool says = keepsFive(*m, 1);
+        (says ? certified : refused)++;
+        if (!says) continue;
+        EXPECT_EQ(forcedLengthByGroups(*m, 1), maxChainLength);
+        m->moveWidth = maxChains;
+        findChains(*m, rng, 1);
+        for (int i = 1; i <= chainCount(m->plyMoves[1]); ++i) {
+          copyPly(*m, 2);
+          applyMove(*m, 2, m->plyMoves[1][i].data());
+          ASSERT_EQ(forcedLengthByGroups(*m, 2), maxChainLength)
+              << rows << " rows, seed " << seed << ", " << usable << " usable, move " << i;
+        }
+      }
+  // Both answers occur, so the check above is not empty.
+  EXPECT_GT(certified, 10);
+  EXPECT_GT(refused, 10);
+}
+
+TEST(PreLeafCertificate, DisjointFivesAreABoundCappedAtWhatIsAsked) {
+  auto m = makeBoard(6, 8, 2, true);
+  EXPECT_EQ(disjointFives(*m, 1, 11), 11);
+  EXPECT_EQ(disjointFives(*m, 1, 3), 3);
+  // 110 edges hold at most 22 disjoint sets of five.
+  EXPECT_LE(disjointFives(*m, 1, 100), 22);
+  for (int e = 1; e <= m->edgeCount; ++e) m->plyBoard[1][e] = removed;
+  EXPECT_EQ(disjointFives(*m, 1, 6), 0);
+  EXPECT_FALSE(keepsFive(*m, 1));
+}
+
+}  // namespace
+}  // namespace velmox

@@ -146,7 +146,7 @@ TEST_F(GameInTerminal, APersonTypesMovesAgainstTheComputerToTheEndAndTheNextGame
     EXPECT_EQ(run.row(25).rfind("F1=QUIT F2=MUTE  F3/F4=WHITE/BLACK   F5=HELP F7/F8=LEVEL (1)", 0),
               0u);
     EXPECT_NE(run.row(1).find("PLAYER: WHITE"), std::string::npos) << run.row(1);
-    pause(300);  // the prompt's tone, then the entry drops keys typed before it
+    pause(500);  // the prompt's tone, then the entry drops keys typed before it
     board.read(run);
     const std::string typed = board.move(false);
     ASSERT_FALSE(typed.empty()) << "the game asks for a move only when there is one";
@@ -242,7 +242,8 @@ TEST_F(GameInTerminal, BlackTakenByAPersonWithF4AndAMoveClickedWithTheMouse) {
   ASSERT_TRUE(waitFor(
       run, [&] { return run.row(other) == lineStart + "YOUR MOVE?"; }, 10))
       << run.capture();
-  EXPECT_NE(run.capture().find("♦"), std::string::npos) << run.capture();
+  EXPECT_TRUE(waitFor(run, [&] { return run.capture().find("♦") != std::string::npos; }, 5))
+      << run.capture();
   run.sendKey("F1");
   ASSERT_TRUE(run.waitForText("QUIT?")) << run.capture();
   pause(300);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -211,6 +212,16 @@ TEST_F(GameInTerminal, TheQuitQuestionAnsweredNoLeavesTheScreenAsItWas) {
   run.sendKey("C-c");  // ends the run as a confirmed quit does, the game saved
   ASSERT_TRUE(run.waitForExit()) << run.capture();
   EXPECT_EQ(run.exitStatus(), 0);
+  EXPECT_EQ(run.capture().find("MATCHES:"), std::string::npos) << "the terminal is given back";
+  EXPECT_TRUE(std::ifstream(run.tempPath("VELMOX.TMP")).good()) << "the game is saved";
+}
+
+TEST_F(GameInTerminal, ATerminalThatCannotPlaceTheCursorGetsAOneLineError) {
+  TmuxSession run("cd \"$SESSION_DIR\" && env TERM=dumb " VELMOX_BINARY);
+  ASSERT_TRUE(run.waitForExit()) << run.capture();
+  EXPECT_EQ(run.exitStatus(), 1);
+  EXPECT_EQ(run.row(1), "velmox: the terminal type \"dumb\" cannot place the cursor");
+  EXPECT_EQ(run.row(2), "");
 }
 
 TEST_F(GameInTerminal, BlackTakenByAPersonWithF4AndAMoveClickedWithTheMouse) {
@@ -242,7 +253,8 @@ TEST_F(GameInTerminal, BlackTakenByAPersonWithF4AndAMoveClickedWithTheMouse) {
   ASSERT_TRUE(waitFor(
       run, [&] { return run.row(other) == lineStart + "YOUR MOVE?"; }, 10))
       << run.capture();
-  EXPECT_TRUE(waitFor(run, [&] { return run.capture().find("♦") != std::string::npos; }, 5))
+  EXPECT_TRUE(waitFor(
+      run, [&] { return run.capture().find("♦") != std::string::npos; }, 5))
       << run.capture();
   run.sendKey("F1");
   ASSERT_TRUE(run.waitForText("QUIT?")) << run.capture();

@@ -91,6 +91,13 @@ struct ShownBoard {
 constexpr int whiteLine = 6;  // above a 4-row board
 const std::string lineStart(35, ' ');
 
+// Rows 1 to 22 of a capture with colours: the clocks of rows 23 and 25 move on meanwhile.
+std::string upperRows(const std::string& captured) {
+  size_t end = 0;
+  for (int row = 0; row < 22; ++row) end = captured.find('\n', end) + 1;
+  return captured.substr(0, end);
+}
+
 bool atPrompt(TmuxSession& s) {
   return s.row(whiteLine) == lineStart + "YOUR MOVE?";
 }
@@ -203,17 +210,47 @@ TEST_F(GameInTerminal, TheQuitQuestionAnsweredNoLeavesTheScreenAsItWas) {
       run, [&] { return run.capture().find("▒") == std::string::npos; }, 5));
   pause(200);
   // The clocks of rows 23 and 25 move on; rows 1 to 22 are as before, colours and all.
-  const auto board = [](const std::string& s) {
-    size_t end = 0;
-    for (int row = 0; row < 22; ++row) end = s.find('\n', end) + 1;
-    return s.substr(0, end);
-  };
-  EXPECT_EQ(board(run.capture(true)), board(before));
+  EXPECT_EQ(upperRows(run.capture(true)), upperRows(before));
   run.sendKey("C-c");  // ends the run as a confirmed quit does, the game saved
   ASSERT_TRUE(run.waitForExit()) << run.capture();
   EXPECT_EQ(run.exitStatus(), 0);
   EXPECT_EQ(run.capture().find("MATCHES:"), std::string::npos) << "the terminal is given back";
   EXPECT_TRUE(std::ifstream(run.tempPath("VELMOX.TMP")).good()) << "the game is saved";
+}
+
+TEST_F(GameInTerminal, InstructionsOverTheGamePageByPageAndEscGivesTheScreenBack) {
+  TmuxSession run(gameCommand());
+  ASSERT_TRUE(run.waitForText("PRESS SPACE BAR TO BEGIN-")) << run.capture();
+  pause(300);
+  run.sendKey("Space");
+  answerSetUp(run);
+  run.sendKey("F4");  // BLACK a person too, so the board stands still
+  ASSERT_TRUE(waitFor(run, [&] {
+    return atPrompt(run) || run.row(20) == lineStart + "YOUR MOVE?";
+  })) << run.capture();
+  pause(500);
+  const std::string before = upperRows(run.capture(true));
+
+  run.sendKey("F5");
+  ASSERT_TRUE(run.waitForText("INSTRUCTIONS")) << run.capture();
+  EXPECT_NE(run.row(22).find("HIT SPACE BAR TO SCROLL, ESC TO EXIT"), std::string::npos);
+  ASSERT_TRUE(run.waitForText("A GAME OF CHAINS FOR TWO PLAYERS")) << run.capture();
+  const std::string firstPage = run.row(2);
+  pause(300);
+  run.sendKey("Space");
+  ASSERT_TRUE(waitFor(
+      run, [&] { return run.row(2) != firstPage; }, 5))
+      << run.capture();
+  EXPECT_NE(run.row(1).find("INSTRUCTIONS"), std::string::npos) << "the window stays";
+  pause(300);
+  run.sendKey("Escape");
+  ASSERT_TRUE(waitFor(
+      run, [&] { return run.capture().find("INSTRUCTIONS") == std::string::npos; }, 5))
+      << run.capture();
+  pause(300);
+  EXPECT_EQ(upperRows(run.capture(true)), before) << "every cell and colour as before";
+  run.sendKey("C-c");
+  ASSERT_TRUE(run.waitForExit()) << run.capture();
 }
 
 TEST_F(GameInTerminal, ATerminalThatCannotPlaceTheCursorGetsAOneLineError) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -30,7 +31,7 @@ void pause(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-bool waitFor(TmuxSession& s, const std::function<bool()>& done, double seconds = 30) {
+bool waitFor(const std::function<bool()>& done, double seconds = 30) {
   for (int i = 0; i < seconds * 20; ++i) {
     if (done()) return true;
     pause(50);
@@ -148,7 +149,7 @@ TEST_F(GameInTerminal, APersonTypesMovesAgainstTheComputerToTheEndAndTheNextGame
   ShownBoard board;
   int moves = 0;
   for (int turn = 0; turn < 40; ++turn) {
-    ASSERT_TRUE(waitFor(run, [&] { return atPrompt(run) || resultShown(run); })) << run.capture();
+    ASSERT_TRUE(waitFor([&] { return atPrompt(run) || resultShown(run); })) << run.capture();
     if (resultShown(run)) break;
     // The frame around the board while the person thinks.
     EXPECT_EQ(run.row(25).rfind("F1=QUIT F2=MUTE  F3/F4=WHITE/BLACK   F5=HELP F7/F8=LEVEL (1)", 0),
@@ -163,8 +164,7 @@ TEST_F(GameInTerminal, APersonTypesMovesAgainstTheComputerToTheEndAndTheNextGame
       pause(40);
     }
     const std::string announced = lineStart + board.move(true);
-    ASSERT_TRUE(waitFor(
-        run, [&] { return run.row(whiteLine).rfind(announced, 0) == 0; }, 10))
+    ASSERT_TRUE(waitFor([&] { return run.row(whiteLine).rfind(announced, 0) == 0; }, 10))
         << "typed " << typed << "\n"
         << board.describe() << "\n"
         << run.capture();
@@ -200,14 +200,13 @@ TEST_F(GameInTerminal, TheQuitQuestionAnsweredNoLeavesTheScreenAsItWas) {
   answerSetUp(run);
   run.sendKey("F3");  // WHITE to the computer too: the board fills without a person
   run.sendKey("F3");
-  ASSERT_TRUE(waitFor(run, [&] { return atPrompt(run); })) << run.capture();
+  ASSERT_TRUE(waitFor([&] { return atPrompt(run); })) << run.capture();
   const auto before = run.capture(true);
   run.sendKey("F1");
   ASSERT_TRUE(run.waitForText("QUIT?")) << run.capture();
   pause(300);
   run.sendLiteral("n");
-  ASSERT_TRUE(waitFor(
-      run, [&] { return run.capture().find("▒") == std::string::npos; }, 5));
+  ASSERT_TRUE(waitFor([&] { return run.capture().find("▒") == std::string::npos; }, 5));
   pause(200);
   // The clocks of rows 23 and 25 move on; rows 1 to 22 are as before, colours and all.
   EXPECT_EQ(upperRows(run.capture(true)), upperRows(before));
@@ -225,9 +224,8 @@ TEST_F(GameInTerminal, InstructionsOverTheGamePageByPageAndEscGivesTheScreenBack
   run.sendKey("Space");
   answerSetUp(run);
   run.sendKey("F4");  // BLACK a person too, so the board stands still
-  ASSERT_TRUE(waitFor(run, [&] {
-    return atPrompt(run) || run.row(20) == lineStart + "YOUR MOVE?";
-  })) << run.capture();
+  ASSERT_TRUE(waitFor([&] { return atPrompt(run) || run.row(20) == lineStart + "YOUR MOVE?"; }))
+      << run.capture();
   pause(500);
   const std::string before = upperRows(run.capture(true));
 
@@ -238,14 +236,11 @@ TEST_F(GameInTerminal, InstructionsOverTheGamePageByPageAndEscGivesTheScreenBack
   const std::string firstPage = run.row(2);
   pause(300);
   run.sendKey("Space");
-  ASSERT_TRUE(waitFor(
-      run, [&] { return run.row(2) != firstPage; }, 5))
-      << run.capture();
+  ASSERT_TRUE(waitFor([&] { return run.row(2) != firstPage; }, 5)) << run.capture();
   EXPECT_NE(run.row(1).find("INSTRUCTIONS"), std::string::npos) << "the window stays";
   pause(300);
   run.sendKey("Escape");
-  ASSERT_TRUE(waitFor(
-      run, [&] { return run.capture().find("INSTRUCTIONS") == std::string::npos; }, 5))
+  ASSERT_TRUE(waitFor([&] { return run.capture().find("INSTRUCTIONS") == std::string::npos; }, 5))
       << run.capture();
   pause(300);
   EXPECT_EQ(upperRows(run.capture(true)), before) << "every cell and colour as before";
@@ -272,26 +267,22 @@ TEST_F(GameInTerminal, BlackTakenByAPersonWithF4AndAMoveClickedWithTheMouse) {
   run.sendKey("F4");
   ASSERT_TRUE(run.waitForText("F4:BLACK=KBD")) << run.capture();
   // Whoever moves first is a person now; BLACK's line is below the board.
-  ASSERT_TRUE(waitFor(run, [&] {
-    return atPrompt(run) || run.row(20) == lineStart + "YOUR MOVE?";
-  })) << run.capture();
+  ASSERT_TRUE(waitFor([&] { return atPrompt(run) || run.row(20) == lineStart + "YOUR MOVE?"; }))
+      << run.capture();
   const int line = atPrompt(run) ? whiteLine : 20;
   pause(300);
   ShownBoard board;
   board.read(run);
   const std::string announced = lineStart + board.move(true);
   for (const auto& [row, col] : board.clicks()) click(run, row, col);
-  ASSERT_TRUE(waitFor(
-      run, [&] { return run.row(line).rfind(announced, 0) == 0; }, 10))
+  ASSERT_TRUE(waitFor([&] { return run.row(line).rfind(announced, 0) == 0; }, 10))
       << announced << "\n"
       << run.capture();
   // The other side is a person too: its prompt comes, with the pointer where the mouse is.
   const int other = line == whiteLine ? 20 : whiteLine;
-  ASSERT_TRUE(waitFor(
-      run, [&] { return run.row(other) == lineStart + "YOUR MOVE?"; }, 10))
+  ASSERT_TRUE(waitFor([&] { return run.row(other) == lineStart + "YOUR MOVE?"; }, 10))
       << run.capture();
-  EXPECT_TRUE(waitFor(
-      run, [&] { return run.capture().find("♦") != std::string::npos; }, 5))
+  EXPECT_TRUE(waitFor([&] { return run.capture().find("♦") != std::string::npos; }, 5))
       << run.capture();
   run.sendKey("F1");
   ASSERT_TRUE(run.waitForText("QUIT?")) << run.capture();

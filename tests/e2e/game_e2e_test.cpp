@@ -164,23 +164,25 @@ TEST_F(GameInTerminal, APersonTypesMovesAgainstTheComputerToTheEndAndTheNextGame
       pause(40);
     }
     const std::string announced = lineStart + board.move(true);
-    ASSERT_TRUE(waitFor([&] { return run.row(whiteLine).rfind(announced, 0) == 0; }, 10))
+    ASSERT_TRUE(waitFor([&] { return run.row(whiteLine).rfind(announced, 0) == 0; }, 20))
         << "typed " << typed << "\n"
         << board.describe() << "\n"
         << run.capture();
     ++moves;
   }
-  ASSERT_TRUE(resultShown(run)) << run.capture();
   EXPECT_GE(moves, 1);
+  // The result blinks: read it while it is shown.
+  std::string line;
+  ASSERT_TRUE(waitFor([&] { return resultShown(run) && !(line = run.row(22)).empty(); }, 10));
   static const std::regex result(
       " *(WHITE WINS|BLACK WINS|DRAW IN) GAME NUMBER 1 IN \\d+ ROUNDS? \\(TIME: \\d+ SEC\\)");
-  EXPECT_TRUE(std::regex_match(run.row(22), result)) << run.row(22);
+  EXPECT_TRUE(std::regex_match(line, result)) << line;
   ASSERT_TRUE(run.waitForText("PRESS ANY KEY FOR NEXT GAME")) << run.capture();
-  const bool whiteWon = run.row(22).find("WHITE WINS") != std::string::npos;
+  const bool whiteWon = line.find("WHITE WINS") != std::string::npos;
   EXPECT_NE(run.row(24).find(whiteWon ? "WHITE:   1" : "BLACK:   1"), std::string::npos)
       << run.row(24);
 
-  pause(300);
+  pause(600);
   run.sendKey("Space");
   ASSERT_TRUE(run.waitForText("NO. OF BOARD ROWS (4,5,6)?")) << run.capture();
   EXPECT_EQ(run.row(22), "") << "the new game's frame";

@@ -113,7 +113,11 @@ void answer(TmuxSession& s, const char* question, const char* key) {
   s.sendLiteral(key);
 }
 
-void answerSetUp(TmuxSession& s) {
+// Past the title into a 4 x 4 game at level 1.
+void startFourByFourAtLevelOne(TmuxSession& s) {
+  ASSERT_TRUE(s.waitForText("PRESS SPACE BAR TO BEGIN-")) << s.capture();
+  pause(300);
+  s.sendKey("Space");
   answer(s, "NO. OF BOARD ROWS (4,5,6)?", "4");
   answer(s, "NO. OF BOARD COLS (4,5,6,7,8)?", "4");
   answer(s, "DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1");
@@ -141,10 +145,7 @@ class GameInTerminal : public ::testing::Test {
 
 TEST_F(GameInTerminal, APersonTypesMovesAgainstTheComputerToTheEndAndTheNextGameStarts) {
   TmuxSession run(gameCommand());
-  ASSERT_TRUE(run.waitForText("PRESS SPACE BAR TO BEGIN-")) << run.capture();
-  pause(300);
-  run.sendKey("Space");
-  answerSetUp(run);
+  ASSERT_NO_FATAL_FAILURE(startFourByFourAtLevelOne(run));
 
   ShownBoard board;
   int moves = 0;
@@ -196,10 +197,7 @@ TEST_F(GameInTerminal, APersonTypesMovesAgainstTheComputerToTheEndAndTheNextGame
 
 TEST_F(GameInTerminal, TheQuitQuestionAnsweredNoLeavesTheScreenAsItWas) {
   TmuxSession run(gameCommand());
-  ASSERT_TRUE(run.waitForText("PRESS SPACE BAR TO BEGIN-")) << run.capture();
-  pause(300);
-  run.sendKey("Space");
-  answerSetUp(run);
+  ASSERT_NO_FATAL_FAILURE(startFourByFourAtLevelOne(run));
   run.sendKey("F3");  // WHITE to the computer too: the board fills without a person
   run.sendKey("F3");
   ASSERT_TRUE(waitFor([&] { return atPrompt(run); })) << run.capture();
@@ -221,10 +219,7 @@ TEST_F(GameInTerminal, TheQuitQuestionAnsweredNoLeavesTheScreenAsItWas) {
 
 TEST_F(GameInTerminal, InstructionsOverTheGamePageByPageAndEscGivesTheScreenBack) {
   TmuxSession run(gameCommand());
-  ASSERT_TRUE(run.waitForText("PRESS SPACE BAR TO BEGIN-")) << run.capture();
-  pause(300);
-  run.sendKey("Space");
-  answerSetUp(run);
+  ASSERT_NO_FATAL_FAILURE(startFourByFourAtLevelOne(run));
   run.sendKey("F4");  // BLACK a person too, so the board stands still
   ASSERT_TRUE(waitFor([&] { return atPrompt(run) || run.row(20) == lineStart + "YOUR MOVE?"; }))
       << run.capture();
@@ -262,10 +257,7 @@ TEST_F(GameInTerminal, BlackTakenByAPersonWithF4AndAMoveClickedWithTheMouse) {
   TmuxSession::Options options;
   options.term = "screen";
   TmuxSession run(gameCommand(), options);
-  ASSERT_TRUE(run.waitForText("PRESS SPACE BAR TO BEGIN-")) << run.capture();
-  pause(300);
-  run.sendKey("Space");
-  answerSetUp(run);
+  ASSERT_NO_FATAL_FAILURE(startFourByFourAtLevelOne(run));
   run.sendKey("F4");
   ASSERT_TRUE(run.waitForText("F4:BLACK=KBD")) << run.capture();
   // Whoever moves first is a person now; BLACK's line is below the board.

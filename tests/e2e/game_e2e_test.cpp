@@ -245,6 +245,23 @@ TEST_F(GameInTerminal, InstructionsOverTheGamePageByPageAndEscGivesTheScreenBack
   ASSERT_TRUE(run.waitForExit()) << run.capture();
 }
 
+TEST_F(GameInTerminal, ATerminalTooSmallInMidGamePausesAndRedrawsTheGameWhole) {
+  TmuxSession run(gameCommand());
+  ASSERT_NO_FATAL_FAILURE(startFourByFourAtLevelOne(run));
+  run.sendKey("F4");
+  ASSERT_TRUE(waitFor([&] { return atPrompt(run) || run.row(20) == lineStart + "YOUR MOVE?"; }))
+      << run.capture();
+  pause(500);
+  const std::string before = upperRows(run.capture(true));
+  run.resize(60, 20);
+  ASSERT_TRUE(run.waitForText("80 x 25")) << run.capture();
+  run.resize(80, 25);
+  ASSERT_TRUE(waitFor([&] { return upperRows(run.capture(true)) == before; }, 10)) << run.capture();
+  run.sendKey("C-c");
+  ASSERT_TRUE(run.waitForExit()) << run.capture();
+  EXPECT_EQ(run.exitStatus(), 0);
+}
+
 TEST_F(GameInTerminal, ATerminalThatCannotPlaceTheCursorGetsAOneLineError) {
   TmuxSession run("cd \"$SESSION_DIR\" && env TERM=dumb " VELMOX_BINARY);
   ASSERT_TRUE(run.waitForExit()) << run.capture();

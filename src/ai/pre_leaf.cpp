@@ -8,9 +8,9 @@ namespace velmox {
 
 using namespace edgebits;
 
-int disjointFives(const Model& m, int p, int need) {
-  const ChainIndex& ix = m.chainIndex;
-  Bits remaining = usableEdges(m, p);
+namespace {
+
+int disjointFivesIn(const ChainIndex& ix, Bits remaining, int need) {
   int found = 0;
   while (remaining != 0 && found < need) {
     // Breadth first from the lowest edge: every prefix of the order is connected.
@@ -30,6 +30,12 @@ int disjointFives(const Model& m, int p, int need) {
   return found;
 }
 
+}  // namespace
+
+int disjointFives(const Model& m, int p, int need) {
+  return disjointFivesIn(m.chainIndex, usableEdges(m, p), need);
+}
+
 namespace {
 
 // Every position one move away still has a chain of five, by its connected groups: a move
@@ -43,12 +49,12 @@ bool groupsKeepFive(const ChainIndex& ix, Bits usable) {
     Bits group = bitOf(lowest(remaining));
     int size = 0;
     for (Bits frontier = group; frontier != 0; ++size) {
+      if (size == 46) return true;
       const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
       group |= added;
       frontier = (frontier & (frontier - 1)) | added;
     }
     remaining &= ~group;
-    if (size >= 46) return true;
     if (size >= maxChainLength && ++large == 2) return true;
   }
   return false;
@@ -93,7 +99,8 @@ bool keepsFive(Model& m, int p) {
   const int count = population(usable);
   if (count < 2 * maxChainLength) return false;
   if (groupsKeepFive(m.chainIndex, usable)) return true;
-  return count >= childNeeds * maxChainLength && disjointFives(m, p, childNeeds) >= childNeeds;
+  return count >= childNeeds * maxChainLength &&
+         disjointFivesIn(m.chainIndex, usable, childNeeds) >= childNeeds;
 }
 
 bool handsFivesToGrandchildren(const SearchState& st, int p) {

@@ -226,6 +226,16 @@ bool TerminalBackend::start(std::string& error) {
     return false;
   }
   set_term(screen_);
+  // A terminal that cannot place the cursor would show the game as a blank screen.
+  const char* cup = capability("cup");
+  if (!cup || !*cup) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    restoreSignals();
+    error = "the terminal type \"" + printable(std::getenv("TERM")) + "\" cannot place the cursor";
+    return false;
+  }
   buildResetString();
   signalState.active = 1;
   previousTerminate = std::set_terminate(onTerminate);

@@ -168,15 +168,22 @@ void waitForNextGame(Program& g) {
   platform::discardKeys(p);
   const double start = timeOfDay(p);
   double remaining = 600;
+  int shown = -1;
   while (remaining > 0) {
     if (!platform::inkey(p).empty()) break;
     remaining = 600 - std::fabs(timeOfDay(p) - start);
-    char count[8];
-    std::snprintf(count, sizeof count, "%3d", static_cast<int>(std::max(remaining, 0.0)));
-    platform::setColour(screen, s.colorMode ? 4 : 0, 7);
-    platform::locate(screen, 21, countColumn);
-    platform::printText(screen, count);
-    normalColours(g);
+    // Written again only when it changes: the same on screen, and a screen left alone
+    // costs nothing to keep.
+    const int count = static_cast<int>(std::max(remaining, 0.0));
+    if (count != shown) {
+      char text[8];
+      std::snprintf(text, sizeof text, "%3d", count);
+      platform::setColour(screen, s.colorMode ? 4 : 0, 7);
+      platform::locate(screen, 21, countColumn);
+      platform::printText(screen, text);
+      normalColours(g);
+      shown = count;
+    }
     mouseShow(g.game);
     mousePoll(g.game);
     if (s.mouseButtons != 0) {

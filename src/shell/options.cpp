@@ -60,7 +60,11 @@ std::string usageText() {
          "  --help     show this text and exit\n"
          "  --version  show the version and exit\n"
          "\n"
-         "VELMOX_SOUND=device|silent|file:PATH picks the sound driver.\n";
+         "VELMOX_SOUND=device|silent|file:PATH picks the sound driver.\n"
+         "The settings, tallies and a game left by quitting are kept in the current\n"
+         "folder (VELMOX.SET, VELMOX.SCR, VELMOX.TMP); F5 shows the instructions.\n"
+         "\n"
+         "The keys, the files and the environment: man 6 velmox\n";
 }
 
 std::string versionText() {

@@ -62,6 +62,7 @@ void quitFromTheFirstQuestion(TmuxSession& s) {
   ASSERT_TRUE(s.waitForText(rowsQuestion)) << s.capture();
   s.sendKey("F1");
   ASSERT_TRUE(s.waitForText("QUIT?")) << s.capture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // keys before it are dropped
   s.sendLiteral("y");
 }
 

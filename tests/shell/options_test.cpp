@@ -17,12 +17,9 @@ struct LetterCase {
 
 TEST(RunOptions, LettersAnywhereInEitherCase) {
   const LetterCase cases[] = {
-      {"", false, false, false, false},
-      {"cs", false, false, true, true},
-      {"/MONO", false, true, false, false},
-      {"m c", false, true, true, false},
-      {"  -d", true, false, false, false},
-      {"xyz", false, false, false, false},
+      {"", false, false, false, false},     {"cs", false, false, true, true},
+      {"/MONO", false, true, false, false}, {"m c", false, true, true, false},
+      {"  -d", true, false, false, false},  {"xyz", false, false, false, false},
       {"Mouse", false, true, false, true},  // M and S inside a word count too
       {"/D/M/C/S", true, true, true, true},
   };
@@ -49,6 +46,7 @@ TEST(RunOptions, HelpAndVersionComeBeforeTheLetters) {
   EXPECT_EQ(infoRequest(3, version), InfoRequest::version);
   EXPECT_EQ(infoRequest(3, neither), InfoRequest::none);
   EXPECT_NE(usageText().find("D  no mouse"), std::string::npos);
+  EXPECT_NE(usageText().find("man 6 velmox"), std::string::npos);
   EXPECT_EQ(versionText().rfind("velmox ", 0), 0u);
 }
 
@@ -58,9 +56,8 @@ TEST(DisplayAndSound, EquipmentByteThenLetters) {
     const char* tail;
     int16_t colour, sound;
   } cases[] = {
-      {0x20, "", -1, -1},  {0x30, "", 0, -1},     {0x30, "c", -1, -1},
-      {0x20, "m", 0, -1},  {0x20, "mc", -1, -1},  {0x20, "cs", -1, 0},
-      {0x20, "/MONO", 0, -1},
+      {0x20, "", -1, -1},   {0x30, "", 0, -1},   {0x30, "c", -1, -1},    {0x20, "m", 0, -1},
+      {0x20, "mc", -1, -1}, {0x20, "cs", -1, 0}, {0x20, "/MONO", 0, -1},
   };
   for (const auto& c : cases) {
     platform::Platform p;

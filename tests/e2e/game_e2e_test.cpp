@@ -1,0 +1,305 @@
+// A person at a real terminal (tmux) playing the computer: the board drawn, moves typed and
+// clicked, the result, the next game, and the program's end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/chain_search.h"
+#include "engine/chains.h"
+#include "engine/setup.h"
+#include "support/terminal_cells.h"
+#include "support/tmux_harness.h"
+
+namespace velmox {
+namespace {
+
+using testing::TmuxSession;
+
+std::string gameCommand() {
+  return "cd \"$SESSION_DIR\" && env VELMOX_SOUND=silent SDL_AUDIODRIVER=dummy " VELMOX_BINARY;
+}
+
+void pause(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool waitFor(TmuxSession& s, const std::function<bool()>& done, double seconds = 30) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (done()) return true;
+    pause(50);
+  }
+  return false;
+}
+
+// The 4 x 4 board as the terminal shows it: present edges bright cyan, protected ones
+// bright magenta, removed ones red on the red board.
+struct ShownBoard {
+  std::unique_ptr<Model> m = std::make_unique<Model>();
+  ShownBoard() {
+    m->boardRows = 4;
+    m->boardCols = 4;
+    buildGeometry(*m);
+  }
+  void read(TmuxSession& s) {
+    const auto cells = testing::parseCapture(s.capture(true));
+    m->protectedEdges[0] = 0;
+    for (int e = 1; e <= m->edgeCount; ++e) {
+      const int r = m->edgeNode[2][e], c = m->edgeNode[3][e];
+      const bool horizontal = m->edgeNode[1][e] == 1;
+      const int row = horizontal ? r : r + 1, col = horizontal ? c + 1 : c;
+      const testing::TerminalCell cell = cells.at(row - 1).at(col - 1);
+      const bool isProtected = cell.fg == 13;
+      m->plyBoard[1][e] = cell.fg == 14 || isProtected ? present : removed;
+      if (isProtected) m->protectedEdges[++m->protectedEdges[0]] = static_cast<int16_t>(e);
+    }
+  }
+  std::string describe() const {
+    std::string out = "present:";
+    for (int e = 1; e <= m->edgeCount; ++e)
+      if (m->plyBoard[1][e] == present)
+        out += " " + edgeName(*m, e) + (isProtected(*m, e) ? "*" : "");
+    return out;
+  }
+  // The first chain of the forced length, as screen cells a click on each edge would hit.
+  std::vector<std::pair<int, int>> clicks() {
+    move(false);
+    std::vector<std::pair<int, int>> at;
+    const MoveRecord& chain = m->plyMoves[1][1];
+    for (int k = 1; k <= chain[0]; ++k) {
+      const int e = chain[k], r = m->edgeNode[2][e], c = m->edgeNode[3][e];
+      at.emplace_back(m->edgeNode[1][e] == 1 ? std::pair{r, c + 2} : std::pair{r + 2, c});
+    }
+    return at;
+  }
+  // A legal move: the first chain of the forced length.
+  std::string move(bool withCommas) {
+    m->moveWidth = 46;
+    Random rng;
+    findChains(*m, rng, 1);
+    if (chainCount(m->plyMoves[1]) == 0) return {};
+    return moveText(*m, m->plyMoves[1][1].data(), withCommas);
+  }
+};
+
+constexpr int whiteLine = 6;  // above a 4-row board
+const std::string lineStart(35, ' ');
+
+// Rows 1 to 22 of a capture with colours: the clocks of rows 23 and 25 move on meanwhile.
+std::string upperRows(const std::string& captured) {
+  size_t end = 0;
+  for (int row = 0; row < 22; ++row) end = captured.find('\n', end) + 1;
+  return captured.substr(0, end);
+}
+
+bool atPrompt(TmuxSession& s) {
+  return s.row(whiteLine) == lineStart + "YOUR MOVE?";
+}
+bool resultShown(TmuxSession& s) {
+  return s.row(22).find("GAME NUMBER 1") != std::string::npos;
+}
+
+// A question drops keys typed before it is fully up, as a person would not type them.
+void answer(TmuxSession& s, const char* question, const char* key) {
+  ASSERT_TRUE(s.waitForText(question)) << s.capture();
+  pause(300);
+  s.sendLiteral(key);
+}
+
+void answerSetUp(TmuxSession& s) {
+  answer(s, "NO. OF BOARD ROWS (4,5,6)?", "4");
+  answer(s, "NO. OF BOARD COLS (4,5,6,7,8)?", "4");
+  answer(s, "DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1");
+}
+
+// A click as the terminal reports it under TERM=screen: press and release of the left
+// button in the X10 encoding, one byte per coordinate.
+void click(TmuxSession& s, int row, int col) {
+  const auto report = [&](int button) {
+    return std::string("\033[M") + static_cast<char>(32 + button) + static_cast<char>(32 + col) +
+           static_cast<char>(32 + row);
+  };
+  s.sendBytes(report(0));
+  pause(60);
+  s.sendBytes(report(3));
+  pause(60);
+}
+
+class GameInTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+TEST_F(GameInTerminal, APersonTypesMovesAgainstTheComputerToTheEndAndTheNextGameStarts) {
+  TmuxSession run(gameCommand());
+  ASSERT_TRUE(run.waitForText("PRESS SPACE BAR TO BEGIN-")) << run.capture();
+  pause(300);
+  run.sendKey("Space");
+  answerSetUp(run);
+
+  ShownBoard board;
+  int moves = 0;
+  for (int turn = 0; turn < 40; ++turn) {
+    ASSERT_TRUE(waitFor(run, [&] { return atPrompt(run) || resultShown(run); })) << run.capture();
+    if (resultShown(run)) break;
+    // The frame around the board while the person thinks.
+    EXPECT_EQ(run.row(25).rfind("F1=QUIT F2=MUTE  F3/F4=WHITE/BLACK   F5=HELP F7/F8=LEVEL (1)", 0),
+              0u);
+    EXPECT_NE(run.row(1).find("PLAYER: WHITE"), std::string::npos) << run.row(1);
+    pause(500);  // the prompt's tone, then the entry drops keys typed before it
+    board.read(run);
+    const std::string typed = board.move(false);
+    ASSERT_FALSE(typed.empty()) << "the game asks for a move only when there is one";
+    for (char c : typed) {
+      run.sendLiteral(std::string(1, static_cast<char>(std::tolower(c))));
+      pause(40);
+    }
+    const std::string announced = lineStart + board.move(true);
+    ASSERT_TRUE(waitFor(
+        run, [&] { return run.row(whiteLine).rfind(announced, 0) == 0; }, 10))
+        << "typed " << typed << "\n"
+        << board.describe() << "\n"
+        << run.capture();
+    ++moves;
+  }
+  ASSERT_TRUE(resultShown(run)) << run.capture();
+  EXPECT_GE(moves, 1);
+  static const std::regex result(
+      " *(WHITE WINS|BLACK WINS|DRAW IN) GAME NUMBER 1 IN \\d+ ROUNDS? \\(TIME: \\d+ SEC\\)");
+  EXPECT_TRUE(std::regex_match(run.row(22), result)) << run.row(22);
+  ASSERT_TRUE(run.waitForText("PRESS ANY KEY FOR NEXT GAME")) << run.capture();
+  const bool whiteWon = run.row(22).find("WHITE WINS") != std::string::npos;
+  EXPECT_NE(run.row(24).find(whiteWon ? "WHITE:   1" : "BLACK:   1"), std::string::npos)
+      << run.row(24);
+
+  pause(300);
+  run.sendKey("Space");
+  ASSERT_TRUE(run.waitForText("NO. OF BOARD ROWS (4,5,6)?")) << run.capture();
+  EXPECT_EQ(run.row(22), "") << "the new game's frame";
+  run.sendKey("F1");
+  ASSERT_TRUE(run.waitForText("QUIT?")) << run.capture();
+  pause(300);
+  run.sendLiteral("y");
+  ASSERT_TRUE(run.waitForExit()) << run.capture();
+  EXPECT_EQ(run.exitStatus(), 0);
+}
+
+TEST_F(GameInTerminal, TheQuitQuestionAnsweredNoLeavesTheScreenAsItWas) {
+  TmuxSession run(gameCommand());
+  ASSERT_TRUE(run.waitForText("PRESS SPACE BAR TO BEGIN-")) << run.capture();
+  pause(300);
+  run.sendKey("Space");
+  answerSetUp(run);
+  run.sendKey("F3");  // WHITE to the computer too: the board fills without a person
+  run.sendKey("F3");
+  ASSERT_TRUE(waitFor(run, [&] { return atPrompt(run); })) << run.capture();
+  const auto before = run.capture(true);
+  run.sendKey("F1");
+  ASSERT_TRUE(run.waitForText("QUIT?")) << run.capture();
+  pause(300);
+  run.sendLiteral("n");
+  ASSERT_TRUE(waitFor(
+      run, [&] { return run.capture().find("▒") == std::string::npos; }, 5));
+  pause(200);
+  // The clocks of rows 23 and 25 move on; rows 1 to 22 are as before, colours and all.
+  EXPECT_EQ(upperRows(run.capture(true)), upperRows(before));
+  run.sendKey("C-c");  // ends the run as a confirmed quit does, the game saved
+  ASSERT_TRUE(run.waitForExit()) << run.capture();
+  EXPECT_EQ(run.exitStatus(), 0);
+  EXPECT_EQ(run.capture().find("MATCHES:"), std::string::npos) << "the terminal is given back";
+  EXPECT_TRUE(std::ifstream(run.tempPath("VELMOX.TMP")).good()) << "the game is saved";
+}
+
+TEST_F(GameInTerminal, InstructionsOverTheGamePageByPageAndEscGivesTheScreenBack) {
+  TmuxSession run(gameCommand());
+  ASSERT_TRUE(run.waitForText("PRESS SPACE BAR TO BEGIN-")) << run.capture();
+  pause(300);
+  run.sendKey("Space");
+  answerSetUp(run);
+  run.sendKey("F4");  // BLACK a person too, so the board stands still
+  ASSERT_TRUE(waitFor(run, [&] {
+    return atPrompt(run) || run.row(20) == lineStart + "YOUR MOVE?";
+  })) << run.capture();
+  pause(500);
+  const std::string before = upperRows(run.capture(true));
+
+  run.sendKey("F5");
+  ASSERT_TRUE(run.waitForText("INSTRUCTIONS")) << run.capture();
+  EXPECT_NE(run.row(22).find("HIT SPACE BAR TO SCROLL, ESC TO EXIT"), std::string::npos);
+  ASSERT_TRUE(run.waitForText("A GAME OF CHAINS FOR TWO PLAYERS")) << run.capture();
+  const std::string firstPage = run.row(2);
+  pause(300);
+  run.sendKey("Space");
+  ASSERT_TRUE(waitFor(
+      run, [&] { return run.row(2) != firstPage; }, 5))
+      << run.capture();
+  EXPECT_NE(run.row(1).find("INSTRUCTIONS"), std::string::npos) << "the window stays";
+  pause(300);
+  run.sendKey("Escape");
+  ASSERT_TRUE(waitFor(
+      run, [&] { return run.capture().find("INSTRUCTIONS") == std::string::npos; }, 5))
+      << run.capture();
+  pause(300);
+  EXPECT_EQ(upperRows(run.capture(true)), before) << "every cell and colour as before";
+  run.sendKey("C-c");
+  ASSERT_TRUE(run.waitForExit()) << run.capture();
+}
+
+TEST_F(GameInTerminal, ATerminalThatCannotPlaceTheCursorGetsAOneLineError) {
+  TmuxSession run("cd \"$SESSION_DIR\" && env TERM=dumb " VELMOX_BINARY);
+  ASSERT_TRUE(run.waitForExit()) << run.capture();
+  EXPECT_EQ(run.exitStatus(), 1);
+  EXPECT_EQ(run.row(1), "velmox: the terminal type \"dumb\" cannot place the cursor");
+  EXPECT_EQ(run.row(2), "");
+}
+
+TEST_F(GameInTerminal, BlackTakenByAPersonWithF4AndAMoveClickedWithTheMouse) {
+  TmuxSession::Options options;
+  options.term = "screen";
+  TmuxSession run(gameCommand(), options);
+  ASSERT_TRUE(run.waitForText("PRESS SPACE BAR TO BEGIN-")) << run.capture();
+  pause(300);
+  run.sendKey("Space");
+  answerSetUp(run);
+  run.sendKey("F4");
+  ASSERT_TRUE(run.waitForText("F4:BLACK=KBD")) << run.capture();
+  // Whoever moves first is a person now; BLACK's line is below the board.
+  ASSERT_TRUE(waitFor(run, [&] {
+    return atPrompt(run) || run.row(20) == lineStart + "YOUR MOVE?";
+  })) << run.capture();
+  const int line = atPrompt(run) ? whiteLine : 20;
+  pause(300);
+  ShownBoard board;
+  board.read(run);
+  const std::string announced = lineStart + board.move(true);
+  for (const auto& [row, col] : board.clicks()) click(run, row, col);
+  ASSERT_TRUE(waitFor(
+      run, [&] { return run.row(line).rfind(announced, 0) == 0; }, 10))
+      << announced << "\n"
+      << run.capture();
+  // The other side is a person too: its prompt comes, with the pointer where the mouse is.
+  const int other = line == whiteLine ? 20 : whiteLine;
+  ASSERT_TRUE(waitFor(
+      run, [&] { return run.row(other) == lineStart + "YOUR MOVE?"; }, 10))
+      << run.capture();
+  EXPECT_TRUE(waitFor(
+      run, [&] { return run.capture().find("♦") != std::string::npos; }, 5))
+      << run.capture();
+  run.sendKey("F1");
+  ASSERT_TRUE(run.waitForText("QUIT?")) << run.capture();
+  pause(300);
+  run.sendLiteral("y");
+  ASSERT_TRUE(run.waitForExit()) << run.capture();
+  EXPECT_EQ(run.exitStatus(), 0);
+}
+
+}  // namespace
+}  // namespace velmox

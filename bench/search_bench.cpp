@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -34,8 +35,10 @@ constexpr uint64_t setups[] = {1, 2, 3};
 // The deepest iteration run while the search is slow (levels 6 to 9 on the 6 x 8 opening
 // and after 6 plies take minutes each at their own depth), so that a bench run takes
 // minutes; 0 is the level's own depth. Capped cases carry "/depthN" in their name.
+// VELMOX_BENCH_FULL=1 runs every level at its own depth.
 int depthCap(const Position& pos, int level) {
   if (pos.rows * pos.cols < 30 || pos.plies >= 15 || level <= 5) return 0;
+  if (const char* full = std::getenv("VELMOX_BENCH_FULL"); full && full[0] == '1') return 0;
   return 8;
 }
 
@@ -112,7 +115,8 @@ const bool registered = [] {
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
         // The search as written, where it takes seconds rather than hours.
-        if (level <= 5 || (cap > 0 && setup == setups[0]))
+        if (level <= 5 || (cap > 0 && setup == setups[0]) ||
+            (pos.rows * pos.cols < 30 && setup == setups[0]))
           benchmark::RegisterBenchmark((name + "/literal").c_str(),
                                        [&pos, setup, level, cap](benchmark::State& s) {
                                          runSearchCase(s, pos, setup, level, cap, true);

@@ -8,9 +8,9 @@ namespace velmox {
 
 using namespace edgebits;
 
-int disjointFives(const Model& m, int p, int need) {
-  const ChainIndex& ix = m.chainIndex;
-  Bits remaining = usableEdges(m, p);
+namespace {
+
+int disjointFivesIn(const ChainIndex& ix, Bits remaining, int need) {
   int found = 0;
   while (remaining != 0 && found < need) {
     // Breadth first from the lowest edge: every prefix of the order is connected.
@@ -30,6 +30,12 @@ int disjointFives(const Model& m, int p, int need) {
   return found;
 }
 
+}  // namespace
+
+int disjointFives(const Model& m, int p, int need) {
+  return disjointFivesIn(m.chainIndex, usableEdges(m, p), need);
+}
+
 namespace {
 
 // Every position one move away still has a chain of five, by its connected groups: a move
@@ -43,15 +49,37 @@ bool groupsKeepFive(const ChainIndex& ix, Bits usable) {
     Bits group = bitOf(lowest(remaining));
     int size = 0;
     for (Bits frontier = group; frontier != 0; ++size) {
+      if (size == 46) return true;
       const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
       group |= added;
       frontier = (frontier & (frontier - 1)) | added;
     }
     remaining &= ~group;
-    if (size >= 46) return true;
     if (size >= maxChainLength && ++large == 2) return true;
   }
   return false;
+}
+
+// At least `want` distinct connected five-sets at ply p. A group of s edges holds s - 4 of
+// them: in a breadth-first order of the group every prefix is connected, so each edge from
+// the fifth on has a neighbour in the prefix before it, which lies in a connected set of
+// four within that prefix; with the edge it makes a five-set whose last edge in the order
+// is that edge, a different one for each.
+bool fiveSetsAtLeast(const ChainIndex& ix, Bits usable, int want) {
+  int sets = 0;
+  for (Bits remaining = usable; remaining != 0;) {
+    Bits group = bitOf(lowest(remaining));
+    int size = 0;
+    for (Bits frontier = group; frontier != 0; ++size) {
+      if (sets + size - (maxChainLength - 1) >= want) return true;
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
+      group |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    remaining &= ~group;
+    if (size > maxChainLength - 1) sets += size - (maxChainLength - 1);
+  }
+  return sets >= want;
 }
 
 constexpr int childNeeds = 6;
@@ -71,7 +99,12 @@ bool keepsFive(Model& m, int p) {
   const int count = population(usable);
   if (count < 2 * maxChainLength) return false;
   if (groupsKeepFive(m.chainIndex, usable)) return true;
-  return count >= childNeeds * maxChainLength && disjointFives(m, p, childNeeds) >= childNeeds;
+  return count >= childNeeds * maxChainLength &&
+         disjointFivesIn(m.chainIndex, usable, childNeeds) >= childNeeds;
+}
+
+bool handsFivesToGrandchildren(const SearchState& st, int p) {
+  return st.fivesHanded[p] >= parentHands;
 }
 
 void noteFivesForChildren(Search& s, int p) {
@@ -90,7 +123,8 @@ void noteFivesForChildren(Search& s, int p) {
 // - hi <= 0: the first move scores 0 >= hi and cuts. Only its leaf is reached, so the node
 //   needs no list at all. bestLine(p) would hold that move; at p = searchDepth it is never
 //   shown and the next iteration clears it, so it is left alone.
-// - hi > 0: every listed move scores 0; the list gives their count.
+// - hi > 0: every listed move scores 0; the list gives their count, or the five-sets do
+//   (bestLine(p) left alone as above).
 // Each skipped try and leaf still takes its event services, poll and counts in the order
 // of the search as written, so keys and the screen see the same sequence.
 bool settlePreLeaf(Search& s, int p) {
@@ -104,8 +138,12 @@ bool settlePreLeaf(Search& s, int p) {
   const bool cut = st.plyHi[p] <= 0;
   int count = 1;
   ++st.chainSearches;
-  if (cut) {
+  // Every connected five-set is a chain and the list holds each set once, up to the width:
+  // with that many sets the count is the width, and the moves themselves are not needed.
+  const bool full = !cut && fiveSetsAtLeast(m.chainIndex, usableEdges(m, p), m.moveWidth);
+  if (cut || full) {
     skipRandom(s.g.rng, 2 * n);
+    if (full) count = m.moveWidth;
   } else {
     findChains(m, s.g.rng, p);
     count = chainCount(m.plyMoves[p]);
@@ -132,7 +170,7 @@ bool settlePreLeaf(Search& s, int p) {
     st.plyScore[p] = 0;
     if (st.plyScore[p] > st.plyBest[p]) {
       st.plyBest[p] = st.plyScore[p];
-      if (!cut) st.bestLine[p] = m.plyMoves[p][st.tryIndex[p]];
+      if (!cut && !full) st.bestLine[p] = m.plyMoves[p][st.tryIndex[p]];
     }
     if (st.plyBest[p] >= st.plyHi[p]) break;
     if (st.plyBest[p] > st.plyLo[p]) st.plyLo[p] = st.plyBest[p];

@@ -13,6 +13,9 @@ int disjointFives(const Model& m, int p, int need);
 // ply p itself): six disjoint five-sets, two groups of five or more, or one of 46 or more.
 bool keepsFive(Model& m, int p);
 
+// The five-sets noted at ply p leave every child of every child of p a chain of five.
+bool handsFivesToGrandchildren(const SearchState& st, int p);
+
 // Disjoint five-sets the node at ply p = searchDepth - 1 hands down to its children, or 0.
 // Called on entry to that node, with the trace off.
 void noteFivesForChildren(Search& s, int p);

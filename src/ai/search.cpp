@@ -19,14 +19,19 @@ constexpr int deepestSearch = 10;
 // A node whose children are leaves, with hi <= 0, cuts after its first move. The leaf
 // lists the same chains for both sides (they do not depend on the side), so it scores 0
 // or -32767, never +32767: the first move scores 0 or +32767 here, at least hi, and is
-// the only one tried. The chain search's list is a prefix of the same enumeration at
-// every width of at least 1, and its draws and edgeOrder do not depend on the width, so a
-// width of 1 gives the same first chain from the same draws. Only the list's count
-// differs, which nothing reads with the trace off (mobility at an inner node is
-// overwritten by the leaf below before Evaluate reads it).
+// the only one tried. One ply higher the same holds when the five-sets found at the node
+// leave every grandchild a chain (see pre_leaf.h): every child then scores 0, whichever
+// way it is searched, and the first move scores 0 >= hi.
+// The chain search's list is a prefix of the same enumeration at every width of at least
+// 1, and its draws and edgeOrder do not depend on the width, so a width of 1 gives the
+// same first chain from the same draws. Only the list's count differs, which nothing
+// reads with the trace off (mobility at an inner node is overwritten by the leaf below
+// before Evaluate reads it).
 bool cutsAtFirstMove(const Search& s, int p) {
-  return s.st.shortcuts.firstChain && s.g.s.debugLevel <= 0 && s.st.searchDepth == p &&
-         s.st.plyHi[p] <= 0 && s.g.m.moveWidth >= 1;
+  const SearchState& st = s.st;
+  if (!st.shortcuts.firstChain || s.g.s.debugLevel > 0 || st.plyHi[p] > 0 || s.g.m.moveWidth < 1)
+    return false;
+  return st.searchDepth == p || (st.searchDepth == p + 1 && handsFivesToGrandchildren(st, p));
 }
 
 void listFirstChain(Search& s, int p) {

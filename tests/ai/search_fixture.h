@@ -41,7 +41,10 @@ class ScriptedDisplay : public SearchDisplay {
  private:
   void press() {
     evaluationsAtKey = evaluations;
-    hp_.backend.pressKey(key, hp_.backend.elapsed());
+    if (key == "quit")
+      hp_.backend.pushQuit(hp_.backend.elapsed());  // the terminal closed
+    else
+      hp_.backend.pressKey(key, hp_.backend.elapsed());
     hp_.p.pollStride = 1;  // the next event service takes it
   }
   HeadlessPlatform& hp_;

@@ -167,6 +167,30 @@ TEST(Search, KeysDuringTheSearch) {
   }
 }
 
+TEST(Search, ClosedTerminalDuringTheSearch) {
+  // With the program's quit handler the search stops at its next poll, code 3; without
+  // one the event service throws, and the search leaves nothing to undo.
+  {
+    SearchFixture f(makeSearchPosition(6, 8, 4, 0, 1), 3);
+    f.hp.p.quitHandler = [](void* context, int) {
+      static_cast<Settings*>(context)->quitRequested = -1;
+    };
+    f.hp.p.quitContext = &f.settings;
+    f.display.key = "quit";
+    f.display.keyAtAdoption = 1;
+    RunSearch(f.s);
+    EXPECT_EQ(f.st->interruptCode, 3);
+    EXPECT_TRUE(f.st->searchInterrupted);
+    EXPECT_LE(f.display.evaluations - f.display.evaluationsAtKey, 4);
+  }
+  {
+    SearchFixture f(makeSearchPosition(6, 8, 4, 0, 1), 3);
+    f.display.key = "quit";
+    f.display.keyAtAdoption = 1;
+    EXPECT_THROW(RunSearch(f.s), platform::QuitRequested);
+  }
+}
+
 TEST(Search, AbortAnsweredNContinuesWhereItWas) {
   SearchFixture plain(makeSearchPosition(5, 5, 4, 3, 1), 3, 7);
   RunSearch(plain.s);

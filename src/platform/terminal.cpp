@@ -597,7 +597,7 @@ bool TerminalBackend::waitForInput(int waitMs) {
     signalState.hungUp = 1;
     signalState.quitSignals = signalState.quitSignals + 1;
   }
-  return r > 0;
+  return r != 0;  // input, or a signal (a resize arrives through the next read)
 }
 
 int TerminalBackend::drain(InputEvent* out, int max, int n, bool& resized) {
@@ -665,9 +665,11 @@ int TerminalBackend::pollInput(InputEvent* out, int max, int waitMs) {
   bool resized = false;
   n = drain(out, max, n, resized);
   if (n == 0 && waitMs > 0) {
-    waitForInput(waitMs);
+    // The drain above emptied ncurses' own buffer, so a quiet descriptor means nothing to
+    // read: an idle pass then costs one poll, not two.
+    const bool woken = waitForInput(waitMs);
     n = takeSignals(out, max, n);
-    n = drain(out, max, n, resized);
+    if (woken) n = drain(out, max, n, resized);
   }
   if (resized && layout_.tooSmall) waitUntilLargeEnough(out, max, n);
   return n;

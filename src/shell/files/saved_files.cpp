@@ -94,9 +94,20 @@ bool scoresRecord(NumberRecord& r, int16_t (&tally)[3]) {
   return true;
 }
 
+constexpr double maxClockSeconds = 1e9;
+
 bool savedGameRecord(NumberRecord& r, Settings& s, Model& m) {
   r.beginLine(LineKind::zones);
-  if (!r.number(s.gameTime) || !r.number(s.sideTime[1]) || !r.number(s.sideTime[2])) return false;
+  for (double* t : {&s.gameTime, &s.sideTime[1], &s.sideTime[2]}) {
+    const double before = *t;
+    if (!r.number(*t)) return false;
+    // Play never reaches 31 years; a clock beyond that can only be a damaged file, and
+    // every display turns the seconds into whole numbers.
+    if (r.reading() && !(*t <= maxClockSeconds)) {
+      *t = before;
+      return false;
+    }
+  }
   r.endLine();
   for (double* t : {&s.gameTime, &s.sideTime[1], &s.sideTime[2]})
     if (*t < 0) *t = 0;

@@ -113,6 +113,16 @@ void answer(TmuxSession& s, const char* question, const char* key) {
   s.sendLiteral(key);
 }
 
+// F1 and "y": the program ends with status 0.
+void quitWithF1(TmuxSession& s) {
+  s.sendKey("F1");
+  ASSERT_TRUE(s.waitForText("QUIT?")) << s.capture();
+  pause(300);
+  s.sendLiteral("y");
+  ASSERT_TRUE(s.waitForExit()) << s.capture();
+  EXPECT_EQ(s.exitStatus(), 0);
+}
+
 // Past the title into a 4 x 4 game at level 1.
 void startFourByFourAtLevelOne(TmuxSession& s) {
   ASSERT_TRUE(s.waitForText("PRESS SPACE BAR TO BEGIN-")) << s.capture();
@@ -187,12 +197,7 @@ TEST_F(GameInTerminal, APersonTypesMovesAgainstTheComputerToTheEndAndTheNextGame
   run.sendKey("Space");
   ASSERT_TRUE(run.waitForText("NO. OF BOARD ROWS (4,5,6)?")) << run.capture();
   EXPECT_EQ(run.row(22), "") << "the new game's frame";
-  run.sendKey("F1");
-  ASSERT_TRUE(run.waitForText("QUIT?")) << run.capture();
-  pause(300);
-  run.sendLiteral("y");
-  ASSERT_TRUE(run.waitForExit()) << run.capture();
-  EXPECT_EQ(run.exitStatus(), 0);
+  ASSERT_NO_FATAL_FAILURE(quitWithF1(run));
 }
 
 TEST_F(GameInTerminal, TheQuitQuestionAnsweredNoLeavesTheScreenAsItWas) {
@@ -295,12 +300,7 @@ TEST_F(GameInTerminal, BlackTakenByAPersonWithF4AndAMoveClickedWithTheMouse) {
       << run.capture();
   EXPECT_TRUE(waitFor([&] { return run.capture().find("♦") != std::string::npos; }, 5))
       << run.capture();
-  run.sendKey("F1");
-  ASSERT_TRUE(run.waitForText("QUIT?")) << run.capture();
-  pause(300);
-  run.sendLiteral("y");
-  ASSERT_TRUE(run.waitForExit()) << run.capture();
-  EXPECT_EQ(run.exitStatus(), 0);
+  ASSERT_NO_FATAL_FAILURE(quitWithF1(run));
 }
 
 }  // namespace

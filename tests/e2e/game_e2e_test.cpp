@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -197,6 +198,40 @@ TEST_F(GameInTerminal, APersonTypesMovesAgainstTheComputerToTheEndAndTheNextGame
   run.sendKey("Space");
   ASSERT_TRUE(run.waitForText("NO. OF BOARD ROWS (4,5,6)?")) << run.capture();
   EXPECT_EQ(run.row(22), "") << "the new game's frame";
+  ASSERT_NO_FATAL_FAILURE(quitWithF1(run));
+}
+
+TEST_F(GameInTerminal, ThePanelStandsAtItsPlacesInItsColours) {
+  TmuxSession run(gameCommand());
+  ASSERT_NO_FATAL_FAILURE(startFourByFourAtLevelOne(run));
+  run.sendKey("F4");  // both sides people: nothing moves while the panel is read
+  ASSERT_TRUE(waitFor([&] { return atPrompt(run) || run.row(20) == lineStart + "YOUR MOVE?"; }))
+      << run.capture();
+  pause(1200);  // a tick has drawn the clocks
+  const auto cells = testing::parseCapture(run.capture(true));
+  struct Field {
+    int row, col;
+    const char* text;
+    int fg;  // ANSI: the PC's blue 1 is ANSI 4, red 4 is 1, cyan 3 is 6, brown 6 is 3
+  } fields[] = {
+      {23, 35, "WHITE:", 7},    {23, 54, "BLACK:", 1},  {24, 1, "MATCHES: ", 5},
+      {24, 10, "TIE:", 2},      {24, 22, "WHITE:", 7},  {24, 34, "BLACK:", 1},
+      {24, 55, "F3:WHITE=", 7}, {25, 1, "F1=QUIT ", 7}, {25, 46, "F7/F8=LEVEL (1)", 7},
+      {25, 63, "00:00:", 5},    {23, 77, "1.0", 7},
+  };
+  for (const Field& f : fields) {
+    std::string shown;
+    for (size_t i = 0; i < std::strlen(f.text); ++i) {
+      const testing::TerminalCell& cell = cells.at(f.row - 1).at(f.col - 1 + i);
+      shown += cell.glyph;
+      EXPECT_EQ(cell.fg, f.fg) << f.text << " at column " << f.col + i;
+      EXPECT_EQ(cell.bg, 4) << f.text << " on the blue screen";
+    }
+    EXPECT_EQ(shown, f.text) << "row " << f.row << ", column " << f.col;
+  }
+  // The time of day in cyan at column 72, as hh:mm:ss.
+  EXPECT_EQ(cells.at(24).at(71).fg, 6);
+  EXPECT_EQ(cells.at(24).at(73).glyph, ":");
   ASSERT_NO_FATAL_FAILURE(quitWithF1(run));
 }
 

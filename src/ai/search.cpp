@@ -1,6 +1,7 @@
 #include "ai/search.h"
 
 #include "ai/evaluate.h"
+#include "ai/five_sets.h"
 #include "ai/leaf_probe.h"
 #include "ai/pre_leaf.h"
 #include "ai/search_steps.h"
@@ -143,6 +144,7 @@ void SearchNode(Search& s) {
     scoreLeaf(s, p);
   } else {
     st.plyHi[p] = static_cast<int16_t>(-st.plyLo[p - 1]);
+    inheritFives(s, p);
     if (p == st.searchDepth - 1) noteFivesForChildren(s, p);
     if (settlePreLeaf(s, p)) {
       st.ply = p - 1;

@@ -1,5 +1,6 @@
 #include "ai/pre_leaf.h"
 
+#include "ai/five_sets.h"
 #include "ai/leaf_probe.h"
 #include "ai/search_steps.h"
 #include "engine/edge_bits.h"
@@ -11,23 +12,7 @@ using namespace edgebits;
 namespace {
 
 int disjointFivesIn(const ChainIndex& ix, Bits remaining, int need) {
-  int found = 0;
-  while (remaining != 0 && found < need) {
-    // Breadth first from the lowest edge: every prefix of the order is connected.
-    Bits set = bitOf(lowest(remaining));
-    int size = 1;
-    for (Bits frontier = set; frontier != 0 && size < maxChainLength;) {
-      Bits added = bits(ix.neighbourMask[lowest(frontier)]) & remaining & ~set;
-      frontier &= frontier - 1;
-      for (; added != 0 && size < maxChainLength; added &= added - 1, ++size) {
-        set |= bitOf(lowest(added));
-        frontier |= bitOf(lowest(added));
-      }
-    }
-    remaining &= ~set;
-    if (size == maxChainLength) ++found;
-  }
-  return found;
+  return collectFives(ix, remaining, need, nullptr);
 }
 
 }  // namespace
@@ -104,12 +89,12 @@ bool keepsFive(Model& m, int p) {
 }
 
 bool handsFivesToGrandchildren(const SearchState& st, int p) {
-  return st.fivesHanded[p] >= parentHands;
+  return st.fivesHanded[p] >= parentHands || everyChildKeepsFives(st.fives[p]);
 }
 
 void noteFivesForChildren(Search& s, int p) {
   s.st.fivesHanded[p] = 0;
-  if (!applies(s, p + 1) || !groupsGiveChains(s.g.m)) return;
+  if (!applies(s, p + 1) || s.st.fives[p].count >= 0 || !groupsGiveChains(s.g.m)) return;
   if (population(usableEdges(s.g.m, p)) < parentHands * maxChainLength) return;
   s.st.fivesHanded[p] = static_cast<int8_t>(disjointFives(s.g.m, p, parentHands));
 }
@@ -131,9 +116,11 @@ bool settlePreLeaf(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
   if (!applies(s, p)) return false;
-  // Six sets here, handed down by the parent or found afresh (a set of five is a chain,
-  // so the forced length is 5 too).
-  if (st.fivesHanded[p - 1] < parentHands && !keepsFive(m, p)) return false;
+  // Six sets here, or sets in two groups, kept from the parent's family (five_sets.h);
+  // else six by the parent's count, or found afresh (a set of five is a chain, so the
+  // forced length is 5 too).
+  if (!movedKeepsFives(s, p) && st.fivesHanded[p - 1] < parentHands && !keepsFive(m, p))
+    return false;
   const uint64_t n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   const bool cut = st.plyHi[p] <= 0;
   int count = 1;

@@ -1,10 +1,12 @@
 #include "ai/search.h"
 
 #include "ai/evaluate.h"
+#include "ai/five_sets.h"
 #include "ai/leaf_probe.h"
 #include "ai/pre_leaf.h"
 #include "ai/search_steps.h"
 #include "engine/chain_search.h"
+#include "engine/chain_stream.h"
 #include "engine/chains.h"
 #include "engine/moves.h"
 #include "platform/speaker.h"
@@ -42,6 +44,28 @@ void listFirstChain(Search& s, int p) {
   m.moveWidth = width;
 }
 
+// The tries read the list only up to the one under way, and stop where it ends: made
+// entry by entry from the same walk (chain_stream.h), it gives them the same moves, and
+// the draws and edgeOrder are taken at once as findChains takes them. Only its count is
+// short until the walk is done, which nothing reads with the trace off (as above); a trace
+// switched on below the node shows counts, so the list is then made whole.
+bool openStream(Search& s, int p) {
+  SearchState& st = s.st;
+  // With hi > 0 a node mostly tries every move, and the whole list is faster made at once.
+  if (!st.shortcuts.lazyList || s.g.s.debugLevel > 0 || st.plyHi[p] > 0) return false;
+  if (!openChains(s.g.m, s.g.rng, p, st.streams[p])) return false;
+  ++st.chainSearches;
+  nextChain(s.g.m, p, st.streams[p]);
+  return true;
+}
+
+// The next entry, when the list as written has one beyond count.
+bool moreMoves(Search& s, int p, int& count) {
+  if (!s.st.streamed[p] || !nextChain(s.g.m, p, s.st.streams[p])) return false;
+  count = chainCount(s.g.m.plyMoves[p]);
+  return true;
+}
+
 void scoreLeaf(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
@@ -67,8 +91,8 @@ void scoreLeaf(Search& s, int p) {
 void searchMoves(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
-  const int count = chainCount(m.plyMoves[p]);
-  for (st.tryIndex[p] = 1; st.tryIndex[p] <= count; ++st.tryIndex[p]) {
+  int count = chainCount(m.plyMoves[p]);
+  for (st.tryIndex[p] = 1; st.tryIndex[p] <= count || moreMoves(s, p, count); ++st.tryIndex[p]) {
     const int i = st.tryIndex[p];
     if (--st.pollCountdown < 0) {
       st.pollCountdown = 3;
@@ -78,6 +102,10 @@ void searchMoves(Search& s, int p) {
     TryMove(s, p, i);
     s.display.window(p);
     SearchNode(s);
+    if (st.streamed[p] && s.g.s.debugLevel > 0) {
+      while (moreMoves(s, p, count)) {
+      }
+    }
     st.plyScore[p] = static_cast<int16_t>(-st.plyScore[p + 1]);
     UntryMove(s, p, i);
     if (st.searchInterrupted) return;
@@ -143,15 +171,17 @@ void SearchNode(Search& s) {
     scoreLeaf(s, p);
   } else {
     st.plyHi[p] = static_cast<int16_t>(-st.plyLo[p - 1]);
+    inheritFives(s, p);
     if (p == st.searchDepth - 1) noteFivesForChildren(s, p);
     if (settlePreLeaf(s, p)) {
       st.ply = p - 1;
       s.display.drawPly(p - 1);
       return;
     }
+    st.streamed[p] = false;
     if (cutsAtFirstMove(s, p))
       listFirstChain(s, p);
-    else
+    else if (!(st.streamed[p] = openStream(s, p)))
       listChains(s, p);
     m.mobility[m.plySide[p]] = static_cast<int16_t>(chainCount(m.plyMoves[p]));
     st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/chain_stream.h"
 #include "engine/tables.h"
 
 namespace velmox {
@@ -13,6 +14,17 @@ struct SearchShortcuts {
   bool firstChain = true;   // a node sure to cut after its first move lists one chain
   bool preLeaf = true;      // the leaves below a node with five-edge chains to spare are counted
   bool trustListed = true;  // a listed chain is not checked again before it is tried
+  bool handedFives = true;  // a node keeps the five-sets of its parent that its move left whole
+  bool lazyList = true;     // a node's list is made only as far as its tries reach
+};
+
+// Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.
+// Sets with different group numbers lie in different connected groups of usable edges.
+struct FiveFamily {
+  static constexpr int most = maxEdges / maxChainLength;
+  EdgeMask set[most] = {};
+  uint8_t group[most] = {};
+  int8_t count = -1;
 };
 
 struct SearchState {
@@ -36,6 +48,9 @@ struct SearchState {
   int ply = 0;                        // the ply counter
   bool tryRemoved[plyCount] = {};     // the try at a ply removed its edges
   int8_t fivesHanded[plyCount] = {};  // disjoint five-sets found at a node, for its children
+  FiveFamily fives[plyCount];         // the same, kept as sets and handed down move by move
+  bool streamed[plyCount] = {};       // the list at a ply is made as the tries reach it
+  ChainStream streams[plyCount];
 
   // What the search did, the same whichever shortcuts are on.
   uint64_t nodes = 0;

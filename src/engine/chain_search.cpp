@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/chain_parts.h"
 #include "engine/edge_bits.h"
 
 #if defined(__SSE2__)
@@ -85,12 +86,6 @@ Bits component(const ChainIndex& ix, int s, Bits usable) {
   }
   return found;
 }
-
-struct Longest {
-  int length;  // 0 when no edge is usable, 1 when no two touch, else the longest chain up to 5
-  Bits live;   // the usable edges a chain of that length can lie on
-  bool onePerGroup = false;  // live is made of groups of exactly `length` edges
-};
 
 // With symmetric, claw-free lists every connected group of two to five edges has a chain
 // through all of its edges (true of every such graph of two to five vertices), and a
@@ -289,33 +284,43 @@ int chainsOfLength(ChainIndex& ix, ChainList& out, const Longest& longest, Bits 
 
 }  // namespace
 
-void findChains(Model& m, Random& rng, int p) {
+Longest planChains(Model& m, Random& rng, int p) {
   ChainIndex& ix = m.chainIndex;
   // Keyed on the geometry itself (its stamp): boards of one edge count can differ.
   if (ix.geometryStamp != m.geometryStamp || ix.edgeCount != m.edgeCount || ix.edgeCount == 0)
     indexGeometry(m);
   const int n = ix.edgeCount;
-  ChainList& out = m.plyMoves[p];
   const Bits usable = usableEdges(m, p, ix);
-  // Width 0 (no computer move yet in the run) searches as width 1 does: the first chain
-  // of the true forced length, not the end of a greedy descent that can stop short of it.
-  const int width = m.moveWidth >= 1 ? m.moveWidth : 1;
-  out[0][0] = 0;
-
+  m.plyMoves[p][0][0] = 0;
   // A length yields chains exactly when one exists, so the lengths above the longest
   // chain only cost their shuffles' draws.
-  const Longest longest = longestChain(ix, usable);
+  Longest longest = longestChain(ix, usable);
+  longest.usable = usable;
   const int length = longest.length >= 2 ? longest.length : 2;
   skipRandom(rng, 2 * static_cast<uint64_t>(n) * static_cast<uint64_t>(maxChainLength - length));
   shuffle(rng, m.edgeOrder, n);
+  return longest;
+}
+
+int listPlanned(Model& m, int p, const Longest& longest, const int16_t* order, int width) {
+  ChainIndex& ix = m.chainIndex;
   int count = 0;
   if (longest.length >= 2) {
     static constexpr ChainsOfLength byLength[] = {nullptr,           nullptr,
                                                   chainsOfLength<2>, chainsOfLength<3>,
                                                   chainsOfLength<4>, chainsOfLength<5>};
-    count = byLength[longest.length](ix, out, longest, usable, width, m.edgeOrder, n);
+    count = byLength[longest.length](ix, m.plyMoves[p], longest, longest.usable, width, order,
+                                     ix.edgeCount);
   }
-  out[0][0] = static_cast<int16_t>(count);
+  m.plyMoves[p][0][0] = static_cast<int16_t>(count);
+  return count;
+}
+
+void findChains(Model& m, Random& rng, int p) {
+  // Width 0 (no computer move yet in the run) searches as width 1 does: the first chain
+  // of the true forced length, not the end of a greedy descent that can stop short of it.
+  const Longest longest = planChains(m, rng, p);
+  listPlanned(m, p, longest, m.edgeOrder, m.moveWidth >= 1 ? m.moveWidth : 1);
 }
 
 }  // namespace velmox

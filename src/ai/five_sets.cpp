@@ -1,0 +1,164 @@
+#include "ai/five_sets.h"
+
+#include "ai/leaf_probe.h"
+
+namespace velmox {
+
+using namespace edgebits;
+
+namespace {
+
+constexpr int childNeeds = 6;
+constexpr int parentHands = childNeeds + maxChainLength;
+
+// Group numbers from the connected groups of usable: equal exactly when in one group.
+void numberGroups(const ChainIndex& ix, Bits usable, FiveFamily& f) {
+  Bits unnumbered = 0;
+  for (int i = 0; i < f.count; ++i) unnumbered |= bits(f.set[i]);
+  for (uint8_t id = 0; unnumbered != 0; ++id) {
+    Bits group = bitOf(lowest(unnumbered));
+    for (Bits frontier = group; frontier != 0;) {
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
+      group |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    for (int i = 0; i < f.count; ++i)
+      if ((bits(f.set[i]) & group) != 0) f.group[i] = id;
+    unnumbered &= ~group;
+  }
+}
+
+}  // namespace
+
+int collectFives(const ChainIndex& ix, Bits remaining, int need, EdgeMask* out) {
+  int found = 0;
+  while (remaining != 0 && found < need) {
+    // Breadth first from the lowest edge: every prefix of the order is connected.
+    Bits set = bitOf(lowest(remaining));
+    int size = 1;
+    for (Bits frontier = set; frontier != 0 && size < maxChainLength;) {
+      Bits added = bits(ix.neighbourMask[lowest(frontier)]) & remaining & ~set;
+      frontier &= frontier - 1;
+      for (; added != 0 && size < maxChainLength; added &= added - 1, ++size) {
+        set |= bitOf(lowest(added));
+        frontier |= bitOf(lowest(added));
+      }
+    }
+    remaining &= ~set;
+    if (size == maxChainLength) {
+      if (out != nullptr) out[found] = edgeMask(set);
+      ++found;
+    }
+  }
+  return found;
+}
+
+// The parent's sets lie on usable edges of its board, and this board is the parent's with
+// the tried move's edges removed (none when the try failed), so every set that misses
+// those edges is still a connected set of five usable edges here, disjoint from the other
+// kept ones. Removing edges never joins two groups, so sets of different groups stay in
+// different groups.
+void keepUnbroken(const FiveFamily& parent, const MoveRecord* move, FiveFamily& child) {
+  Bits moved = 0;
+  if (move != nullptr)
+    for (int k = 1; k <= (*move)[0]; ++k) moved |= bitOf((*move)[k]);
+  int kept = 0;
+  for (int i = 0; i < parent.count; ++i) {
+    if ((bits(parent.set[i]) & moved) != 0) continue;
+    child.set[kept] = parent.set[i];
+    child.group[kept++] = parent.group[i];
+  }
+  child.count = static_cast<int8_t>(kept);
+}
+
+// The additions come from edges no kept set covers, so the family stays disjoint. Group
+// numbers claim only that sets lie apart; with every set given the same one they claim
+// nothing, which is all a family of eleven needs (it settles every child by count).
+void fillFives(Model& m, int p, FiveFamily& f, int want) {
+  const Bits usable = usableEdges(m, p);
+  Bits covered = 0;
+  for (int i = 0; i < f.count; ++i) covered |= bits(f.set[i]);
+  const int kept = f.count;
+  if (kept < want)
+    f.count = static_cast<int8_t>(
+        kept + collectFives(m.chainIndex, usable & ~covered, want - kept, f.set + kept));
+  if (f.count >= parentHands) {
+    for (int i = 0; i < f.count; ++i) f.group[i] = 0;
+  } else {
+    numberGroups(m.chainIndex, usable, f);
+  }
+}
+
+// Which sets make up the family decides only whether a certificate is seen, never what a
+// node then does.
+void inheritFives(Search& s, int p) {
+  SearchState& st = s.st;
+  Model& m = s.g.m;
+  FiveFamily& mine = st.fives[p];
+  mine.count = -1;
+  if (!st.shortcuts.preLeaf || !st.shortcuts.handedFives || s.g.s.debugLevel > 0 ||
+      !groupsGiveChains(m))
+    return;
+  // A pre-leaf node's children are leaves: nothing is handed on, so the family is only
+  // read through the parent's (movedKeepsFives).
+  if (p >= st.searchDepth) return;
+  const FiveFamily& parent = st.fives[p - 1];
+  const bool handed = p >= 2 && parent.count >= 0;
+  mine.count = 0;
+  if (handed)
+    keepUnbroken(parent, st.tryRemoved[p - 1] ? &m.plyMoves[p - 1][st.tryIndex[p - 1]] : nullptr,
+                 mine);
+  // Only the pre-leaf nodes read a family; deeper down it would not be handed on.
+  if ((p < st.searchDepth - 1 && handed) || everyChildKeepsFives(mine)) return;
+  // The root fills up for the whole tree; eleven settle the children of a node.
+  fillFives(m, p, mine, handed ? parentHands : FiveFamily::most);
+}
+
+bool movedKeepsFives(const Search& s, int p) {
+  const SearchState& st = s.st;
+  const FiveFamily& parent = st.fives[p - 1];
+  if (p < 2 || parent.count < 0) return false;
+  if (parent.count >= parentHands) return true;
+  if (!st.tryRemoved[p - 1]) return keepsFives(parent);
+  const MoveRecord& move = s.g.m.plyMoves[p - 1][st.tryIndex[p - 1]];
+  Bits moved = 0;
+  for (int k = 1; k <= move[0]; ++k) moved |= bitOf(move[k]);
+  int kept = 0, group = -1;
+  bool twoGroups = false;
+  for (int i = 0; i < parent.count; ++i) {
+    if ((bits(parent.set[i]) & moved) != 0) continue;
+    ++kept;
+    if (group < 0) group = parent.group[i];
+    twoGroups = twoGroups || parent.group[i] != group;
+  }
+  return kept >= childNeeds || twoGroups;
+}
+
+bool keepsFives(const FiveFamily& f) {
+  if (f.count >= childNeeds) return true;
+  for (int i = 1; i < f.count; ++i)
+    if (f.group[i] != f.group[0]) return true;
+  return false;
+}
+
+// A move lies in one group g and breaks at most five of its n(g) sets, leaving the
+// others; the child then keeps six sets, or sets of two groups, or it does not.
+bool everyChildKeepsFives(const FiveFamily& f) {
+  if (f.count < 1) return false;
+  int inGroup[FiveFamily::most] = {};
+  int groups = 0;
+  for (int i = 0; i < f.count; ++i)
+    if (inGroup[f.group[i]]++ == 0) ++groups;
+  // A move in a group without sets breaks none.
+  if (!keepsFives(f)) return false;
+  for (int g = 0; g < FiveFamily::most; ++g) {
+    const int n = inGroup[g];
+    if (n == 0) continue;
+    const int left = f.count - n + (n > maxChainLength ? n - maxChainLength : 0);
+    const int otherGroups = groups - 1 + (n > maxChainLength ? 1 : 0);
+    if (left < childNeeds && otherGroups < 2) return false;
+  }
+  return true;
+}
+
+}  // namespace velmox

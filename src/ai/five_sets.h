@@ -1,0 +1,38 @@
+// Disjoint five-sets carried down the search tree, one family per ply: a certificate for
+// the pre-leaf shortcuts that a node mostly inherits instead of finding afresh.
+#pragma once
+
+#include "ai/search.h"
+#include "engine/edge_bits.h"
+
+namespace velmox {
+
+// Greedy disjoint connected five-sets within remaining, at most need of them, into out
+// (when not null); their number. Needs symmetric, claw-free lists for a set to be a chain.
+int collectFives(const ChainIndex& ix, edgebits::Bits remaining, int need, EdgeMask* out);
+
+// The sets of parent that move (null: none removed) leaves whole, with their groups.
+void keepUnbroken(const FiveFamily& parent, const MoveRecord* move, FiveFamily& child);
+
+// Adds greedy sets among the usable edges at ply p that f does not cover, up to want in
+// all, and numbers the groups of all of them afresh. Needs groupsGiveChains.
+void fillFives(Model& m, int p, FiveFamily& f, int want);
+
+// Called on entry to the inner node at ply p. With the trace off and the pre-leaf and
+// handed-down shortcuts on, above the pre-leaf nodes, the family holds the parent's sets
+// that the move leading here left whole; where those do not settle every child, it is
+// filled up greedily and its groups found afresh. Else the family is unknown (count -1).
+void inheritFives(Search& s, int p);
+
+// The family leaves every position one move away a chain of five: six sets, or sets in
+// two groups (a move lies in one group and breaks at most five sets).
+bool keepsFives(const FiveFamily& f);
+
+// keepsFives of the family at ply p as keepUnbroken would hand it down from ply p - 1,
+// without making it; false when the parent's family is unknown.
+bool movedKeepsFives(const Search& s, int p);
+
+// The same holds for every position one move away, so two moves away a chain of five.
+bool everyChildKeepsFives(const FiveFamily& f);
+
+}  // namespace velmox

@@ -1,0 +1,27 @@
+// The chain search in two steps, for a caller that walks the list itself: the plan (the
+// draws, the shuffle and what the forced length leaves to search) and the listing.
+#pragma once
+
+#include "engine/edge_bits.h"
+#include "engine/tables.h"
+#include "util/random.h"
+
+namespace velmox {
+
+struct Longest {
+  int length;  // 0 when no edge is usable, 1 when no two touch, else the longest chain up to 5
+  edgebits::Bits live;       // the usable edges a chain of that length can lie on
+  bool onePerGroup = false;  // live is made of groups of exactly `length` edges
+  edgebits::Bits usable = 0;
+};
+
+// Everything findChains does before it lists: plyMoves[p] emptied, the draws taken and
+// edgeOrder shuffled as findChains leaves them.
+Longest planChains(Model& m, Random& rng, int p);
+
+// The listing of findChains after planChains, at a width of at least 1, from order (the
+// edgeOrder planChains left); the count. The list at one width is a prefix of the list at
+// any greater width.
+int listPlanned(Model& m, int p, const Longest& longest, const int16_t* order, int width);
+
+}  // namespace velmox

@@ -1,0 +1,120 @@
+#include "engine/chain_stream.h"
+
+#include <cstring>
+
+namespace velmox {
+
+using namespace edgebits;
+
+namespace {
+
+constexpr int stampShift = 112;
+static_assert(maxEdges < stampShift);
+
+// Entries of the neighbour list of e (its own order, repeats dropped) that lie in next,
+// as bits in list order.
+unsigned candidates(const ChainIndex& ix, int e, Bits next) {
+  const ChainIndex::List& list = ix.distinct[e];
+  unsigned slots = 0;
+  if (ix.windowed[e]) {
+    const uint64_t window = static_cast<uint64_t>(next >> ix.windowBase[e]);
+    for (int k = 0; k < maxNeighbours; ++k)
+      slots |= static_cast<unsigned>((window >> list.offset[k]) & 1) << k;
+    return slots & ((1u << list.count) - 1);
+  }
+  for (int k = 0; k < list.count; ++k) slots |= static_cast<unsigned>(has(next, list.edge[k])) << k;
+  return slots;
+}
+
+uint32_t hashOf(Bits set) {
+  const uint64_t folded = static_cast<uint64_t>(set) ^ static_cast<uint64_t>(set >> 64) * 0x9Eu;
+  return static_cast<uint32_t>((folded * 0x9E3779B97F4A7C15ull) >> 56);
+}
+static_assert(ChainStream::seenSlots == 256);
+
+// True when the set is new to this list, which then holds it.
+bool remember(ChainStream& cs, Bits set) {
+  const Bits stamped = set | (static_cast<Bits>(cs.stamp) << stampShift);
+  for (uint32_t h = hashOf(set);; h = (h + 1) & (ChainStream::seenSlots - 1)) {
+    const Bits slot = bits(cs.seen[h]);
+    if (slot == stamped) return false;
+    if (static_cast<uint16_t>(slot >> stampShift) != cs.stamp) {
+      cs.seen[h] = edgeMask(stamped);
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+bool openChains(Model& m, Random& rng, int p, ChainStream& cs) {
+  const int width = m.moveWidth >= 1 ? m.moveWidth : 1;
+  if (width >= maxChains) return false;
+  cs.plan = planChains(m, rng, p);
+  cs.width = width;
+  cs.next = 1;
+  cs.depth = 0;
+  cs.done = false;
+  // Lists of one chain per group are made at once, as findChains makes them.
+  if (cs.plan.length < 2 || cs.plan.onePerGroup) {
+    listPlanned(m, p, cs.plan, m.edgeOrder, width);
+    cs.done = true;
+    return true;
+  }
+  // Children shuffle edgeOrder again while this list is still being walked.
+  std::memcpy(cs.order, m.edgeOrder, sizeof cs.order);
+  if (++cs.stamp == 0) {
+    for (EdgeMask& slot : cs.seen) slot = EdgeMask{};
+    cs.stamp = 1;
+  }
+  return true;
+}
+
+// The depth-first walk of findChains for one length, paused after each new set and taken
+// up again where it stopped: the starts in edgeOrder that can begin a chain of that
+// length, neighbours in list order, a set listed the first time one of its paths is
+// reached, the list closed at the width (below 100 the list never overflows).
+bool nextChain(Model& m, int p, ChainStream& cs) {
+  ChainList& out = m.plyMoves[p];
+  const ChainIndex& ix = m.chainIndex;
+  const int length = cs.plan.length;
+  const Bits usable = cs.plan.usable;
+  while (!cs.done) {
+    if (cs.depth == 0) {
+      const int n = ix.edgeCount;
+      while (cs.next <= n && !has(cs.plan.live, cs.order[cs.next])) ++cs.next;
+      if (cs.next > n) break;
+      const int s = cs.order[cs.next++];
+      cs.path[1] = s;
+      cs.inPath[1] = bitOf(s);
+      cs.slots[1] = candidates(ix, s, bits(ix.neighbourMask[s]) & usable & ~cs.inPath[1]);
+      cs.depth = 1;
+    }
+    const int d = cs.depth;
+    if (cs.slots[d] == 0) {
+      --cs.depth;
+      continue;
+    }
+    const int x = ix.distinct[cs.path[d]].edge[__builtin_ctz(cs.slots[d])];
+    cs.slots[d] &= cs.slots[d] - 1;
+    cs.path[d + 1] = x;
+    cs.inPath[d + 1] = cs.inPath[d] | bitOf(x);
+    if (d + 1 < length) {
+      cs.slots[d + 1] = candidates(ix, x, bits(ix.neighbourMask[x]) & usable & ~cs.inPath[d + 1]);
+      cs.depth = d + 1;
+      continue;
+    }
+    if (!remember(cs, cs.inPath[d + 1])) continue;
+    const int count = chainCount(out) + 1;
+    MoveRecord& entry = out[count];
+    entry[0] = static_cast<int16_t>(length);
+    for (int k = 1; k <= length; ++k) entry[k] = static_cast<int16_t>(cs.path[k]);
+    out[0][0] = static_cast<int16_t>(count);
+    if (count >= cs.width) cs.done = true;
+    return true;
+  }
+  cs.done = true;
+  return false;
+}
+
+}  // namespace velmox

@@ -1,0 +1,102 @@
+// The five-set families handed down the search, checked against the positions they speak
+// of: whenever a family says every move keeps a chain of five (or every two moves do), no
+// listed move, or pair of moves, may break it.
+#include "ai/five_sets.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ai/leaf_probe.h"
+#include "engine/chain_search.h"
+#include "engine/moves.h"
+#include "support/chain_positions.h"
+
+namespace velmox {
+namespace {
+
+// Every move at ply p, applied at ply p + 1; the family of p + 1 follows with it.
+template <typename Visit>
+void everyMove(Model& m, Random& rng, int p, Visit visit) {
+  findChains(m, rng, p);
+  const ChainList moves = m.plyMoves[p];
+  for (int i = 1; i <= chainCount(moves); ++i) {
+    for (int e = 1; e <= m.edgeCount; ++e) m.plyBoard[p + 1][e] = m.plyBoard[p][e];
+    applyMove(m, p + 1, moves[i].data());
+    visit(moves[i]);
+  }
+}
+
+TEST(FiveSetFamily, WhatItPromisesHoldsOneAndTwoMovesAway) {
+  int kept = 0, refused = 0, twoAway = 0;
+  Random rng;
+  seedRandom(rng, 9);
+  for (int rows : {4, 5, 6})
+    for (uint64_t seed = 1; seed <= 3; ++seed)
+      for (int usable = 14; usable <= 74; usable += 6) {
+        auto m = makeBoard(rows, rows + 2, seed);
+        if (usable > usableCount(*m, 1)) continue;
+        keepUsable(*m, 1, usable, rng);
+        m->moveWidth = 30;
+        FiveFamily root;
+        root.count = 0;
+        fillFives(*m, 1, root, FiveFamily::most);
+        const bool once = everyChildKeepsFives(root);
+        if (once) ++twoAway;
+        everyMove(*m, rng, 1, [&](const MoveRecord& move) {
+          if (keepsFives(root)) {
+            ASSERT_EQ(forcedLengthByGroups(*m, 2), maxChainLength);
+          }
+          // The child's family as the search hands it down, without filling it up.
+          FiveFamily child;
+          keepUnbroken(root, &move, child);
+          if (once) {
+            ASSERT_TRUE(keepsFives(child)) << rows << " rows, seed " << seed;
+          }
+          (keepsFives(child) ? kept : refused)++;
+          if (!keepsFives(child)) return;
+          everyMove(*m, rng, 2, [&](const MoveRecord&) {
+            ASSERT_EQ(forcedLengthByGroups(*m, 3), maxChainLength)
+                << rows << " rows, seed " << seed << ", " << usable << " usable";
+          });
+        });
+      }
+  // Each answer occurs, so the checks above are not empty.
+  EXPECT_GT(kept, 10);
+  EXPECT_GT(refused, 10);
+  EXPECT_GT(twoAway, 2);
+}
+
+TEST(FiveSetFamily, SetsAreDisjointFivesOfUsableEdgesNumberedByGroup) {
+  auto m = makeBoard(6, 8, 2, true);
+  // Two groups: the top row of cells (three sets at most) and the rows below it, cut apart
+  // by the removed edges of the second row.
+  for (int e = 1; e <= m->edgeCount; ++e)
+    if (m->edgeNode[2][e] == m->edgeNode[2][18]) m->plyBoard[1][e] = removed;
+  FiveFamily f;
+  f.count = 0;
+  fillFives(*m, 1, f, 6);
+  ASSERT_GE(f.count, 2);
+  const auto usable = usableEdges(*m, 1);
+  edgebits::Bits seen = 0;
+  bool twoGroups = false;
+  for (int i = 0; i < f.count; ++i) {
+    const auto set = edgebits::bits(f.set[i]);
+    EXPECT_EQ(edgebits::population(set), maxChainLength);
+    EXPECT_EQ(set & ~usable, 0u);
+    EXPECT_EQ(set & seen, 0u);
+    seen |= set;
+    twoGroups = twoGroups || f.group[i] != f.group[0];
+  }
+  EXPECT_TRUE(twoGroups);
+  // A move through one set leaves the others.
+  FiveFamily child;
+  MoveRecord move{1, static_cast<int16_t>(edgebits::lowest(edgebits::bits(f.set[0])))};
+  keepUnbroken(f, &move, child);
+  EXPECT_EQ(child.count, f.count - 1);
+  keepUnbroken(f, nullptr, child);
+  EXPECT_EQ(child.count, f.count);
+}
+
+}  // namespace
+}  // namespace velmox

@@ -1,5 +1,6 @@
 #include "ai/search.h"
 
+#include "ai/counted_moves.h"
 #include "ai/evaluate.h"
 #include "ai/five_sets.h"
 #include "ai/leaf_probe.h"
@@ -61,7 +62,7 @@ bool openStream(Search& s, int p) {
 
 // The next entry, when the list as written has one beyond count.
 bool moreMoves(Search& s, int p, int& count) {
-  if (!s.st.streamed[p] || !nextChain(s.g.m, p, s.st.streams[p])) return false;
+  if (!s.st.streamed[p] || s.st.counted[p] || !nextChain(s.g.m, p, s.st.streams[p])) return false;
   count = chainCount(s.g.m.plyMoves[p]);
   return true;
 }
@@ -91,7 +92,7 @@ void scoreLeaf(Search& s, int p) {
 void searchMoves(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
-  int count = chainCount(m.plyMoves[p]);
+  int count = st.counted[p] ? m.moveWidth : chainCount(m.plyMoves[p]);
   for (st.tryIndex[p] = 1; st.tryIndex[p] <= count || moreMoves(s, p, count); ++st.tryIndex[p]) {
     const int i = st.tryIndex[p];
     if (--st.pollCountdown < 0) {
@@ -99,12 +100,16 @@ void searchMoves(Search& s, int p) {
       PollSearchKeys(s);
     }
     if (st.searchInterrupted) return;
-    TryMove(s, p, i);
+    if (st.counted[p])
+      countedTry(s, p, i);
+    else
+      TryMove(s, p, i);
     s.display.window(p);
     SearchNode(s);
-    if (st.streamed[p] && s.g.s.debugLevel > 0) {
-      while (moreMoves(s, p, count)) {
+    if (st.streamed[p] && (s.g.s.debugLevel > 0 || s.display.tracing())) {
+      while (nextChain(m, p, st.streams[p])) {
       }
+      if (!st.counted[p]) count = chainCount(m.plyMoves[p]);
     }
     st.plyScore[p] = static_cast<int16_t>(-st.plyScore[p + 1]);
     UntryMove(s, p, i);
@@ -165,6 +170,8 @@ void SearchNode(Search& s) {
   s.display.takeTraceLevel();
   serve(s);
   const int p = ++st.ply;
+  fillInCountedTry(s, p - 1);
+  st.leftOff[p] = false;
   copyPly(m, p);
   s.display.drawPly(p);
   if (st.searchDepth < p) {
@@ -179,9 +186,11 @@ void SearchNode(Search& s) {
       return;
     }
     st.streamed[p] = false;
+    st.counted[p] = false;
     if (cutsAtFirstMove(s, p))
       listFirstChain(s, p);
-    else if (!(st.streamed[p] = openStream(s, p)))
+    else if (countsMoves(s, p)) {
+    } else if (!(st.streamed[p] = openStream(s, p)))
       listChains(s, p);
     m.mobility[m.plySide[p]] = static_cast<int16_t>(chainCount(m.plyMoves[p]));
     st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
@@ -196,24 +205,33 @@ void SearchNode(Search& s) {
 }
 
 bool TryMove(Search& s, int p, int i) {
-  Model& m = s.g.m;
   ++s.st.tries;
   serve(s);
+  finishTry(s, p, i);
+  return s.st.tryRemoved[p];
+}
+
+bool applyTriedMove(Search& s, int p, int i) {
+  Model& m = s.g.m;
   const MoveRecord move = m.plyMoves[p][i];
   // The chain was listed on plyBoard(p) at this node, and every try before it was taken
   // back edge for edge, so it is a chain of distinct usable edges, each touching the next,
   // on this very board: the check can only pass. Only the trace shows that it was made.
   const bool trusted = s.st.shortcuts.trustListed && s.g.s.debugLevel <= 0;
   const bool ok = trusted || validateChain(m, p, move.data()) != 0;
-  s.display.tryLine(p, ok);
   s.st.tryRemoved[p] = ok;
-  if (ok) {
-    applyMove(m, p, move.data());
-    s.display.afterValidTry(p);
-  } else {
-    s.display.failedTry(p);
-  }
+  s.st.leftOff[p] = false;
+  if (ok) applyMove(m, p, move.data());
   return ok;
+}
+
+void finishTry(Search& s, int p, int i) {
+  const bool ok = applyTriedMove(s, p, i);
+  s.display.tryLine(p, ok);
+  if (ok)
+    s.display.afterValidTry(p);
+  else
+    s.display.failedTry(p);
 }
 
 void UntryMove(Search& s, int p, int i) {

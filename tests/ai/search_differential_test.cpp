@@ -168,7 +168,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
     const Outcome want = run(*start, c, true, {});
     // Each shortcut alone, none, and all of them; the handed-down five-sets work only
     // within the pre-leaf shortcut, so they are compared with it on.
-    for (int mask : {0, 1, 2, 4, 8, 32, 63}) {
+    for (int mask : {0, 1, 2, 4, 8, 32, 127}) {
       SearchShortcuts on;
       on.leaf = (mask & 1) != 0;
       on.firstChain = (mask & 2) != 0;
@@ -176,6 +176,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
       on.preLeaf = (mask & 8) != 0;
       on.handedFives = (mask & 16) != 0;
       on.lazyList = (mask & 32) != 0;
+      on.countedMoves = (mask & 64) != 0;
       const Outcome got = run(*start, c, false, on);
       expectSame(want, got, describe(c) + " shortcuts " + std::to_string(mask));
       // Skipped listings leave edgeOrder behind; the next listing rebuilds it.

@@ -18,6 +18,7 @@ namespace velmox {
 namespace {
 
 constexpr int deepestSearch = 10;
+constexpr int smallBoardEdges = 40;  // the 4 x 4 board
 
 // A node whose children are leaves, with hi <= 0, cuts after its first move. The leaf
 // lists the same chains for both sides (they do not depend on the side), so it scores 0
@@ -52,8 +53,10 @@ void listFirstChain(Search& s, int p) {
 // switched on below the node shows counts, so the list is then made whole.
 bool openStream(Search& s, int p) {
   SearchState& st = s.st;
-  // With hi > 0 a node mostly tries every move, and the whole list is faster made at once.
-  if (!st.shortcuts.lazyList || s.g.s.debugLevel > 0 || st.plyHi[p] > 0) return false;
+  // With hi > 0 a node on a large board mostly tries every move, and the whole list is
+  // faster made at once; on the smallest boards won and lost scores cut such nodes too.
+  if (!st.shortcuts.lazyList || s.g.s.debugLevel > 0) return false;
+  if (st.plyHi[p] > 0 && s.g.m.edgeCount > smallBoardEdges) return false;
   if (!openChains(s.g.m, s.g.rng, p, st.streams[p])) return false;
   ++st.chainSearches;
   nextChain(s.g.m, p, st.streams[p]);

@@ -50,6 +50,8 @@ bool groupsKeepFive(const ChainIndex& ix, Bits usable) {
 // the fifth on has a neighbour in the prefix before it, which lies in a connected set of
 // four within that prefix; with the edge it makes a five-set whose last edge in the order
 // is that edge, a different one for each.
+}  // namespace
+
 bool fiveSetsAtLeast(const ChainIndex& ix, Bits usable, int want) {
   int sets = 0;
   for (Bits remaining = usable; remaining != 0;) {
@@ -66,6 +68,8 @@ bool fiveSetsAtLeast(const ChainIndex& ix, Bits usable, int want) {
   }
   return sets >= want;
 }
+
+namespace {
 
 constexpr int childNeeds = 6;
 // A move breaks at most five of the sets, so a parent with this many leaves each child six.

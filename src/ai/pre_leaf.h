@@ -2,12 +2,16 @@
 #pragma once
 
 #include "ai/search.h"
+#include "engine/edge_bits.h"
 
 namespace velmox {
 
 // A lower bound, capped at need, of the number of pairwise disjoint connected sets of five
 // usable edges at ply p, found greedily. Needs groupsGiveChains.
 int disjointFives(const Model& m, int p, int need);
+
+// At least want distinct connected five-sets among usable. Needs groupsGiveChains.
+bool fiveSetsAtLeast(const ChainIndex& ix, edgebits::Bits usable, int want);
 
 // Certain that every position one move away from ply p still has a chain of five (and so
 // ply p itself): six disjoint five-sets, two groups of five or more, or one of 46 or more.

@@ -1,5 +1,6 @@
 #include "ai/search.h"
 
+#include "ai/counted_moves.h"
 #include "ai/evaluate.h"
 #include "ai/five_sets.h"
 #include "ai/leaf_probe.h"
@@ -17,6 +18,7 @@ namespace velmox {
 namespace {
 
 constexpr int deepestSearch = 10;
+constexpr int smallBoardEdges = 40;  // the 4 x 4 board
 
 // A node whose children are leaves, with hi <= 0, cuts after its first move. The leaf
 // lists the same chains for both sides (they do not depend on the side), so it scores 0
@@ -51,8 +53,10 @@ void listFirstChain(Search& s, int p) {
 // switched on below the node shows counts, so the list is then made whole.
 bool openStream(Search& s, int p) {
   SearchState& st = s.st;
-  // With hi > 0 a node mostly tries every move, and the whole list is faster made at once.
-  if (!st.shortcuts.lazyList || s.g.s.debugLevel > 0 || st.plyHi[p] > 0) return false;
+  // With hi > 0 a node on a large board mostly tries every move, and the whole list is
+  // faster made at once; on the smallest boards won and lost scores cut such nodes too.
+  if (!st.shortcuts.lazyList || s.g.s.debugLevel > 0) return false;
+  if (st.plyHi[p] > 0 && s.g.m.edgeCount > smallBoardEdges) return false;
   if (!openChains(s.g.m, s.g.rng, p, st.streams[p])) return false;
   ++st.chainSearches;
   nextChain(s.g.m, p, st.streams[p]);
@@ -61,7 +65,7 @@ bool openStream(Search& s, int p) {
 
 // The next entry, when the list as written has one beyond count.
 bool moreMoves(Search& s, int p, int& count) {
-  if (!s.st.streamed[p] || !nextChain(s.g.m, p, s.st.streams[p])) return false;
+  if (!s.st.streamed[p] || s.st.counted[p] || !nextChain(s.g.m, p, s.st.streams[p])) return false;
   count = chainCount(s.g.m.plyMoves[p]);
   return true;
 }
@@ -91,7 +95,7 @@ void scoreLeaf(Search& s, int p) {
 void searchMoves(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
-  int count = chainCount(m.plyMoves[p]);
+  int count = st.counted[p] ? m.moveWidth : chainCount(m.plyMoves[p]);
   for (st.tryIndex[p] = 1; st.tryIndex[p] <= count || moreMoves(s, p, count); ++st.tryIndex[p]) {
     const int i = st.tryIndex[p];
     if (--st.pollCountdown < 0) {
@@ -99,12 +103,16 @@ void searchMoves(Search& s, int p) {
       PollSearchKeys(s);
     }
     if (st.searchInterrupted) return;
-    TryMove(s, p, i);
+    if (st.counted[p])
+      countedTry(s, p, i);
+    else
+      TryMove(s, p, i);
     s.display.window(p);
     SearchNode(s);
-    if (st.streamed[p] && s.g.s.debugLevel > 0) {
-      while (moreMoves(s, p, count)) {
+    if (st.streamed[p] && (s.g.s.debugLevel > 0 || s.display.tracing())) {
+      while (nextChain(m, p, st.streams[p])) {
       }
+      if (!st.counted[p]) count = chainCount(m.plyMoves[p]);
     }
     st.plyScore[p] = static_cast<int16_t>(-st.plyScore[p + 1]);
     UntryMove(s, p, i);
@@ -165,6 +173,8 @@ void SearchNode(Search& s) {
   s.display.takeTraceLevel();
   serve(s);
   const int p = ++st.ply;
+  fillInCountedTry(s, p - 1);
+  st.leftOff[p] = false;
   copyPly(m, p);
   s.display.drawPly(p);
   if (st.searchDepth < p) {
@@ -179,9 +189,11 @@ void SearchNode(Search& s) {
       return;
     }
     st.streamed[p] = false;
+    st.counted[p] = false;
     if (cutsAtFirstMove(s, p))
       listFirstChain(s, p);
-    else if (!(st.streamed[p] = openStream(s, p)))
+    else if (countsMoves(s, p)) {
+    } else if (!(st.streamed[p] = openStream(s, p)))
       listChains(s, p);
     m.mobility[m.plySide[p]] = static_cast<int16_t>(chainCount(m.plyMoves[p]));
     st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
@@ -196,24 +208,33 @@ void SearchNode(Search& s) {
 }
 
 bool TryMove(Search& s, int p, int i) {
-  Model& m = s.g.m;
   ++s.st.tries;
   serve(s);
+  finishTry(s, p, i);
+  return s.st.tryRemoved[p];
+}
+
+bool applyTriedMove(Search& s, int p, int i) {
+  Model& m = s.g.m;
   const MoveRecord move = m.plyMoves[p][i];
   // The chain was listed on plyBoard(p) at this node, and every try before it was taken
   // back edge for edge, so it is a chain of distinct usable edges, each touching the next,
   // on this very board: the check can only pass. Only the trace shows that it was made.
   const bool trusted = s.st.shortcuts.trustListed && s.g.s.debugLevel <= 0;
   const bool ok = trusted || validateChain(m, p, move.data()) != 0;
-  s.display.tryLine(p, ok);
   s.st.tryRemoved[p] = ok;
-  if (ok) {
-    applyMove(m, p, move.data());
-    s.display.afterValidTry(p);
-  } else {
-    s.display.failedTry(p);
-  }
+  s.st.leftOff[p] = false;
+  if (ok) applyMove(m, p, move.data());
   return ok;
+}
+
+void finishTry(Search& s, int p, int i) {
+  const bool ok = applyTriedMove(s, p, i);
+  s.display.tryLine(p, ok);
+  if (ok)
+    s.display.afterValidTry(p);
+  else
+    s.display.failedTry(p);
 }
 
 void UntryMove(Search& s, int p, int i) {

@@ -10,12 +10,13 @@ namespace velmox {
 
 // Which exact shortcuts the search may take; the trace (debugLevel > 0) turns them off.
 struct SearchShortcuts {
-  bool leaf = true;         // a leaf asks only whether a chain exists and skips the draws
-  bool firstChain = true;   // a node sure to cut after its first move lists one chain
-  bool preLeaf = true;      // the leaves below a node with five-edge chains to spare are counted
-  bool trustListed = true;  // a listed chain is not checked again before it is tried
-  bool handedFives = true;  // a node keeps the five-sets of its parent that its move left whole
-  bool lazyList = true;     // a node's list is made only as far as its tries reach
+  bool leaf = true;          // a leaf asks only whether a chain exists and skips the draws
+  bool firstChain = true;    // a node sure to cut after its first move lists one chain
+  bool preLeaf = true;       // the leaves below a node with five-edge chains to spare are counted
+  bool trustListed = true;   // a listed chain is not checked again before it is tried
+  bool handedFives = true;   // a node keeps the five-sets of its parent that its move left whole
+  bool lazyList = true;      // a node's list is made only as far as its tries reach
+  bool countedMoves = true;  // a node whose children all score 0 tries unlisted moves
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.
@@ -50,6 +51,8 @@ struct SearchState {
   int8_t fivesHanded[plyCount] = {};  // disjoint five-sets found at a node, for its children
   FiveFamily fives[plyCount];         // the same, kept as sets and handed down move by move
   bool streamed[plyCount] = {};       // the list at a ply is made as the tries reach it
+  bool counted[plyCount] = {};        // the node at a ply tries moves it has not listed
+  bool leftOff[plyCount] = {};        // the try under way at a ply left its move off the board
   ChainStream streams[plyCount];
 
   // What the search did, the same whichever shortcuts are on.

@@ -19,4 +19,9 @@ inline void listChains(Search& s, int p) {
   findChains(s.g.m, s.g.rng, p);
 }
 
+// TryMove after its count and event service: the check, the hooks and the move made.
+void finishTry(Search& s, int p, int i);
+// The same without the hooks.
+bool applyTriedMove(Search& s, int p, int i);
+
 }  // namespace velmox

@@ -33,11 +33,32 @@ class RecordingDisplay : public SearchDisplay {
  public:
   RecordingDisplay(const Model& m, const SearchState& st, testing::HeadlessPlatform& hp)
       : m_(m), st_(st), hp_(hp) {}
-  // Esc pressed at evaluation number escAt, the best move so far accepted.
+  // Esc pressed at evaluation number escAt, the best move so far accepted; the trace on
+  // from evaluation traceFrom to traceTo, as F-keys would switch it.
   void evaluationCounter() override {
-    if (++evaluations_ != escAt) return;
+    ++evaluations_;
+    if (evaluations_ == traceFrom) settings->debugLevel = 1;
+    if (evaluations_ == traceTo) settings->debugLevel = 0;
+    if (evaluations_ != escAt) return;
     hp_.backend.pressKey("\x1b", hp_.backend.elapsed());
     hp_.p.pollStride = 1;
+  }
+  Settings* settings = nullptr;
+  int64_t traceFrom = 0, traceTo = 0;
+  // The trace as the screen would show it: each try and node line with the list's count.
+  void takeTraceLevel() override { level_ = settings->debugLevel; }
+  bool tracing() const override { return level_ > 0; }
+  void tryLine(int p, bool ok) override {
+    if (level_ <= 0) return;
+    shown.push_back("try " + std::to_string(p) + " " +
+                    moveText(m_, m_.plyMoves[p][st_.tryIndex[p]].data(), false) + " of " +
+                    std::to_string(chainCount(m_.plyMoves[p])) + (ok ? "" : " failed"));
+  }
+  void nodeLine(int p) override {
+    if (level_ <= 0) return;
+    shown.push_back("node " + std::to_string(p) + " " + std::to_string(st_.plyScore[p]) + " " +
+                    std::to_string(st_.plyLo[p]) + ".." + std::to_string(st_.plyHi[p]) + " of " +
+                    std::to_string(chainCount(m_.plyMoves[p])));
   }
   bool acceptBestMove() override { return true; }
   int64_t escAt = 0;
@@ -57,6 +78,7 @@ class RecordingDisplay : public SearchDisplay {
   const SearchState& st_;
   testing::HeadlessPlatform& hp_;
   int64_t evaluations_ = 0;
+  int level_ = 0;
 };
 
 struct Outcome {
@@ -85,7 +107,8 @@ std::string describe(const Case& c) {
 }
 
 Outcome run(const Model& start, const Case& c, bool literal, SearchShortcuts shortcuts,
-            ChainSearch chains = nullptr, int64_t escAt = 0) {
+            ChainSearch chains = nullptr, int64_t escAt = 0, int64_t traceFrom = 0,
+            int64_t traceTo = 0) {
   auto m = std::make_unique<Model>(start);
   testing::HeadlessPlatform hp;
   Settings settings;
@@ -98,6 +121,9 @@ Outcome run(const Model& start, const Case& c, bool literal, SearchShortcuts sho
   st->depthCap = static_cast<int16_t>(c.cap);
   RecordingDisplay display(*m, *st, hp);
   display.escAt = escAt;
+  display.settings = &settings;
+  display.traceFrom = traceFrom;
+  display.traceTo = traceTo;
   Search s{g, *st, display};
   m->pendingMove[0] = 0;
   if (literal)
@@ -168,7 +194,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
     const Outcome want = run(*start, c, true, {});
     // Each shortcut alone, none, and all of them; the handed-down five-sets work only
     // within the pre-leaf shortcut, so they are compared with it on.
-    for (int mask : {0, 1, 2, 4, 8, 32, 63}) {
+    for (int mask : {0, 1, 2, 4, 8, 32, 127}) {
       SearchShortcuts on;
       on.leaf = (mask & 1) != 0;
       on.firstChain = (mask & 2) != 0;
@@ -176,6 +202,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
       on.preLeaf = (mask & 8) != 0;
       on.handedFives = (mask & 16) != 0;
       on.lazyList = (mask & 32) != 0;
+      on.countedMoves = (mask & 64) != 0;
       const Outcome got = run(*start, c, false, on);
       expectSame(want, got, describe(c) + " shortcuts " + std::to_string(mask));
       // Skipped listings leave edgeOrder behind; the next listing rebuilds it.
@@ -189,6 +216,17 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
       const Outcome cut = run(*start, c, true, {}, nullptr, at);
       ASSERT_EQ(cut.interruptCode, cut.move.empty() ? 1 : 5) << describe(c);
       expectSame(cut, run(*start, c, false, {}, nullptr, at), describe(c) + " esc");
+    }
+    // The trace switched on for a stretch part of the way, and off again: the lists made
+    // in part and the moves left unlisted are made whole for the lines it shows. (A node
+    // counted rather than visited goes on being counted when the trace comes on under it,
+    // so this compares with the shortcuts that never leave a list short.)
+    if (want.evalCount > 40 && compared % 8 == 1) {
+      const int64_t from = want.evalCount / 2, to = from + 20;
+      SearchShortcuts whole;
+      whole.lazyList = whole.countedMoves = false;
+      expectSame(run(*start, c, false, whole, nullptr, 0, from, to),
+                 run(*start, c, false, {}, nullptr, 0, from, to), describe(c) + " trace");
     }
     ++compared;
     if (::testing::Test::HasFailure()) break;

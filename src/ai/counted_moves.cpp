@@ -1,0 +1,85 @@
+#include "ai/counted_moves.h"
+
+#include "ai/five_sets.h"
+#include "ai/leaf_probe.h"
+#include "ai/pre_leaf.h"
+#include "ai/search_steps.h"
+#include "engine/chain_stream.h"
+
+namespace velmox {
+
+// With the family of ply p leaving every child a chain of five after any of its moves
+// (everyChildKeepsFives), every child is a pre-leaf node that settlePreLeaf settles and
+// that scores 0: its leaves all score 0. With fiveSetsAtLeast(width) the list as written
+// holds exactly moveWidth moves (every connected five-set is a chain, each set listed
+// once, up to the width), the first of which is the list at width 1. The first child
+// scores 0 > -32767, so plyBest(p) = 0 and plyLo(p) >= 0 from then on; with hi > 0
+// nothing cuts, so every move is tried, and no later one scores above 0: bestLine(p)
+// keeps the first. A later child then has hi = -plyLo(p) <= 0, so settlePreLeaf takes its
+// cut path: one leaf, draws and counts that do not depend on its board, and its
+// certificate from the family alone (its move left off breaks no set). So that move need
+// not be known, unless a trace is to show the child or the node.
+bool countsMoves(Search& s, int p) {
+  SearchState& st = s.st;
+  Model& m = s.g.m;
+  st.counted[p] = false;
+  if (!st.shortcuts.countedMoves || !st.shortcuts.preLeaf || s.g.s.debugLevel > 0 ||
+      s.display.tracing() || p != st.searchDepth - 1 || st.plyHi[p] <= 0 || m.moveWidth < 1 ||
+      m.moveWidth >= maxChains || !everyChildKeepsFives(st.fives[p]) ||
+      !fiveSetsAtLeast(m.chainIndex, usableEdges(m, p), m.moveWidth))
+    return false;
+  openChains(m, s.g.rng, p, st.streams[p]);
+  ++st.chainSearches;
+  nextChain(m, p, st.streams[p]);
+  st.streamed[p] = true;
+  st.counted[p] = true;
+  return true;
+}
+
+namespace {
+
+bool traced(const Search& s) {
+  return s.g.s.debugLevel > 0 || s.display.tracing();
+}
+
+void wholeList(Search& s, int p) {
+  while (nextChain(s.g.m, p, s.st.streams[p])) {
+  }
+}
+
+}  // namespace
+
+void countedTry(Search& s, int p, int i) {
+  SearchState& st = s.st;
+  if (chainCount(s.g.m.plyMoves[p]) >= i) {
+    TryMove(s, p, i);
+    return;
+  }
+  if (i < 2 || st.plyLo[p] < 0 || traced(s)) {
+    wholeList(s, p);
+    TryMove(s, p, i);
+    return;
+  }
+  ++st.tries;
+  serve(s);
+  if (traced(s)) {
+    wholeList(s, p);
+    finishTry(s, p, i);
+    return;
+  }
+  st.tryRemoved[p] = false;
+  st.leftOff[p] = true;
+  s.display.tryLine(p, true);
+  s.display.afterValidTry(p);
+}
+
+void fillInCountedTry(Search& s, int p) {
+  SearchState& st = s.st;
+  if (p < 1 || !st.leftOff[p] || !traced(s)) return;
+  // The try's own hooks drew nothing (no trace then); its move is made as it would be.
+  wholeList(s, p);
+  st.leftOff[p] = false;
+  applyTriedMove(s, p, st.tryIndex[p]);
+}
+
+}  // namespace velmox

@@ -1,0 +1,23 @@
+// The exact shortcut one ply above the pre-leaf nodes: a node with hi > 0 whose every
+// child is sure to score 0 tries its moves after the first without listing them.
+#pragma once
+
+#include "ai/search.h"
+
+namespace velmox {
+
+// At the node of ply p = searchDepth - 1, its window set: when the shortcut holds, lists
+// the first move alone, notes that the list as written holds moveWidth moves, and returns
+// true; else does nothing.
+bool countsMoves(Search& s, int p);
+
+// Try i of a counting node, in place of TryMove. From the second try on, while no trace
+// can show it and plyLo(p) >= 0, the move is left off the board unread; else the list is
+// made whole and the move tried as TryMove does.
+void countedTry(Search& s, int p, int i);
+
+// On entry to a child of a counting node (after its event service, before its board is
+// copied): where the child is to be visited as written, the move left off is tried.
+void fillInCountedTry(Search& s, int p);
+
+}  // namespace velmox

@@ -192,9 +192,11 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
   for (const Case& c : cases()) {
     auto start = makeSearchPosition(c.rows, c.cols, c.setup, c.plies, c.setup * 31 + c.plies);
     const Outcome want = run(*start, c, true, {});
-    // Each shortcut alone, none, and all of them; the handed-down five-sets work only
-    // within the pre-leaf shortcut, so they are compared with it on.
-    for (int mask : {0, 1, 2, 4, 8, 32, 127}) {
+    // None, each of the first four alone, and all of them. The handed-down five-sets and
+    // the counted moves work only within the pre-leaf shortcut (8 has them off, 127 on);
+    // the lists made entry by entry are compared with the leaf shortcut on (1 against
+    // 33), which keeps the run short.
+    for (int mask : {0, 1, 2, 4, 8, 33, 127}) {
       SearchShortcuts on;
       on.leaf = (mask & 1) != 0;
       on.firstChain = (mask & 2) != 0;

@@ -1,40 +1,15 @@
 #include "ai/leaf_probe.h"
 
+#include "engine/chain_parts.h"
 #include "engine/chain_search.h"
 #include "engine/edge_bits.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace velmox {
 
 using namespace edgebits;
 
 Bits usableEdges(const Model& m, int p) {
-  const int16_t* row = m.plyBoard[p];
-  uint64_t word[2] = {0, 0};
-  int e = 0;
-#if defined(__SSE2__)
-  const __m128i presentLanes = _mm_set1_epi16(present);
-  for (; e + 16 <= maxEdges; e += 16) {
-    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + e));
-    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + e + 8));
-    const __m128i flags =
-        _mm_packs_epi16(_mm_cmpeq_epi16(lo, presentLanes), _mm_cmpeq_epi16(hi, presentLanes));
-    word[e >> 6] |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(flags)))
-                    << (e & 63);
-  }
-#endif
-  for (; e <= maxEdges; ++e)
-    if (row[e] == present) word[e >> 6] |= uint64_t{1} << (e & 63);
-  Bits usable = (static_cast<Bits>(word[1]) << 64) | word[0];
-  const int guarded = m.protectedEdges[0] < maxEdges ? m.protectedEdges[0] : maxEdges;
-  for (int i = 1; i <= guarded; ++i) {
-    const int x = m.protectedEdges[i];
-    if (x >= 1 && x <= maxEdges) usable &= ~bitOf(x);
-  }
-  return usable & bits(m.chainIndex.boardMask);
+  return usableEdges(m, p, m.chainIndex);
 }
 
 bool groupsGiveChains(Model& m) {

@@ -8,6 +8,24 @@
 
 namespace velmox {
 
+// Present at ply p, on the board of ix and not protected.
+edgebits::Bits usableEdges(const Model& m, int p, const ChainIndex& ix);
+
+// Bit k set when entry k of list (the list of edge e) is in next.
+inline unsigned candidateSlots(const ChainIndex& ix, const ChainIndex::List& list, int e,
+                               edgebits::Bits next) {
+  unsigned slots = 0;
+  if (ix.windowed[e]) {
+    const uint64_t window = static_cast<uint64_t>(next >> ix.windowBase[e]);
+    for (int k = 0; k < maxNeighbours; ++k)
+      slots |= static_cast<unsigned>((window >> list.offset[k]) & 1) << k;
+    return slots & ((1u << list.count) - 1);
+  }
+  for (int k = 0; k < list.count; ++k)
+    slots |= static_cast<unsigned>(edgebits::has(next, list.edge[k])) << k;
+  return slots;
+}
+
 struct Longest {
   int length;  // 0 when no edge is usable, 1 when no two touch, else the longest chain up to 5
   edgebits::Bits live;       // the usable edges a chain of that length can lie on

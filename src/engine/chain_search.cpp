@@ -18,47 +18,6 @@ using namespace edgebits;
 static_assert(ChainIndex::slots == maxEdges + 1);
 static_assert(maxNeighbours == 6 && maxChains == 100 && maxChainLength == 5);
 
-// Present at ply p, on the board and not protected.
-Bits usableEdges(const Model& m, int p, const ChainIndex& ix) {
-  const int16_t* row = m.plyBoard[p];
-  uint64_t word[2] = {0, 0};
-  int e = 0;
-#if defined(__SSE2__)
-  const __m128i presentLanes = _mm_set1_epi16(present);
-  for (; e + 16 <= maxEdges; e += 16) {
-    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + e));
-    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + e + 8));
-    const __m128i flags =
-        _mm_packs_epi16(_mm_cmpeq_epi16(lo, presentLanes), _mm_cmpeq_epi16(hi, presentLanes));
-    word[e >> 6] |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(flags)))
-                    << (e & 63);
-  }
-#endif
-  for (; e <= maxEdges; ++e)
-    if (row[e] == present) word[e >> 6] |= uint64_t{1} << (e & 63);
-  Bits protectedSet = 0;
-  const int guarded = m.protectedEdges[0] < maxEdges ? m.protectedEdges[0] : maxEdges;
-  for (int i = 1; i <= guarded; ++i) {
-    const int x = m.protectedEdges[i];
-    if (x >= 1 && x <= maxEdges) protectedSet |= bitOf(x);
-  }
-  return (((static_cast<Bits>(word[1]) << 64) | word[0]) & bits(ix.boardMask)) & ~protectedSet;
-}
-
-// Bit k set when entry k of list (the list of edge e) is in next.
-inline unsigned candidateSlots(const ChainIndex& ix, const ChainIndex::List& list, int e,
-                               Bits next) {
-  unsigned slots = 0;
-  if (ix.windowed[e]) {
-    const uint64_t window = static_cast<uint64_t>(next >> ix.windowBase[e]);
-    for (int k = 0; k < maxNeighbours; ++k)
-      slots |= static_cast<unsigned>((window >> list.offset[k]) & 1) << k;
-    return slots & ((1u << list.count) - 1);
-  }
-  for (int k = 0; k < list.count; ++k) slots |= static_cast<unsigned>(has(next, list.edge[k])) << k;
-  return slots;
-}
-
 // Length of the longest chain that continues a path of d edges ending in last, capped at
 // the longest length there is; avail holds the usable edges not yet in the path.
 int longestFrom(const ChainIndex& ix, int last, Bits avail, int d) {
@@ -283,6 +242,33 @@ int chainsOfLength(ChainIndex& ix, ChainList& out, const Longest& longest, Bits 
 }
 
 }  // namespace
+
+// Present at ply p, on the board and not protected.
+Bits usableEdges(const Model& m, int p, const ChainIndex& ix) {
+  const int16_t* row = m.plyBoard[p];
+  uint64_t word[2] = {0, 0};
+  int e = 0;
+#if defined(__SSE2__)
+  const __m128i presentLanes = _mm_set1_epi16(present);
+  for (; e + 16 <= maxEdges; e += 16) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + e));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + e + 8));
+    const __m128i flags =
+        _mm_packs_epi16(_mm_cmpeq_epi16(lo, presentLanes), _mm_cmpeq_epi16(hi, presentLanes));
+    word[e >> 6] |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(flags)))
+                    << (e & 63);
+  }
+#endif
+  for (; e <= maxEdges; ++e)
+    if (row[e] == present) word[e >> 6] |= uint64_t{1} << (e & 63);
+  Bits protectedSet = 0;
+  const int guarded = m.protectedEdges[0] < maxEdges ? m.protectedEdges[0] : maxEdges;
+  for (int i = 1; i <= guarded; ++i) {
+    const int x = m.protectedEdges[i];
+    if (x >= 1 && x <= maxEdges) protectedSet |= bitOf(x);
+  }
+  return (((static_cast<Bits>(word[1]) << 64) | word[0]) & bits(ix.boardMask)) & ~protectedSet;
+}
 
 Longest planChains(Model& m, Random& rng, int p) {
   ChainIndex& ix = m.chainIndex;

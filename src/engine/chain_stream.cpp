@@ -11,21 +11,6 @@ namespace {
 constexpr int stampShift = 112;
 static_assert(maxEdges < stampShift);
 
-// Entries of the neighbour list of e (its own order, repeats dropped) that lie in next,
-// as bits in list order.
-unsigned candidates(const ChainIndex& ix, int e, Bits next) {
-  const ChainIndex::List& list = ix.distinct[e];
-  unsigned slots = 0;
-  if (ix.windowed[e]) {
-    const uint64_t window = static_cast<uint64_t>(next >> ix.windowBase[e]);
-    for (int k = 0; k < maxNeighbours; ++k)
-      slots |= static_cast<unsigned>((window >> list.offset[k]) & 1) << k;
-    return slots & ((1u << list.count) - 1);
-  }
-  for (int k = 0; k < list.count; ++k) slots |= static_cast<unsigned>(has(next, list.edge[k])) << k;
-  return slots;
-}
-
 uint32_t hashOf(Bits set) {
   const uint64_t folded = static_cast<uint64_t>(set) ^ static_cast<uint64_t>(set >> 64) * 0x9Eu;
   return static_cast<uint32_t>((folded * 0x9E3779B97F4A7C15ull) >> 56);
@@ -87,7 +72,8 @@ bool nextChain(Model& m, int p, ChainStream& cs) {
       const int s = cs.order[cs.next++];
       cs.path[1] = s;
       cs.inPath[1] = bitOf(s);
-      cs.slots[1] = candidates(ix, s, bits(ix.neighbourMask[s]) & usable & ~cs.inPath[1]);
+      cs.slots[1] =
+          candidateSlots(ix, ix.distinct[s], s, bits(ix.neighbourMask[s]) & usable & ~cs.inPath[1]);
       cs.depth = 1;
     }
     const int d = cs.depth;
@@ -100,7 +86,8 @@ bool nextChain(Model& m, int p, ChainStream& cs) {
     cs.path[d + 1] = x;
     cs.inPath[d + 1] = cs.inPath[d] | bitOf(x);
     if (d + 1 < length) {
-      cs.slots[d + 1] = candidates(ix, x, bits(ix.neighbourMask[x]) & usable & ~cs.inPath[d + 1]);
+      cs.slots[d + 1] = candidateSlots(ix, ix.distinct[x], x,
+                                       bits(ix.neighbourMask[x]) & usable & ~cs.inPath[d + 1]);
       cs.depth = d + 1;
       continue;
     }

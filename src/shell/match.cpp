@@ -5,7 +5,6 @@
 #include <string>
 
 #include "ai/computer_move.h"
-#include "ai/thinking_display.h"
 #include "platform/speaker.h"
 #include "shell/files/saved_files.h"
 #include "shell/function_keys.h"
@@ -227,9 +226,7 @@ void playTurn(Program& g, BoardState& position, bool& aborted) {
         s.roundNo <= 20 ? std::string("THINKING") : std::string("\x10\x11");
     showSideMessage(g.game, m.sideToMove, thinking, 2);
     g.search = SearchState{};
-    ThinkingDisplay display(g.game, g.search);
-    Search search{g.game, g.search, display};
-    ComputerMove(search, position);
+    ComputerMove(g.game, position, g.search);
     if (!g.search.searchInterrupted) return;
     switch (g.search.interruptCode) {
       case 1:

@@ -73,6 +73,37 @@ void countedTry(Search& s, int p, int i) {
   s.display.afterValidTry(p);
 }
 
+// A child from the second on, while plyLo(p) >= 0 and nothing can show it, is a countedTry
+// that leaves its move off, then a pre-leaf node that settlePreLeaf cuts at its one leaf:
+// counts, draws and services that do not depend on the move. Each takes two tries, two
+// nodes, one leaf, three chain searches, one evaluation, 2n + 4n draws, five services and
+// two poll steps, and gives the node 0, which changes nothing there. While the services
+// pass quietly (quietServices) none of them reads a key or draws, so a run is one count.
+// The last child is always searched as written and leaves the child's ply as it would.
+bool passCountedChildren(Search& s, int p, int i, int count) {
+  SearchState& st = s.st;
+  constexpr uint32_t childServices = 5;
+  if (!st.shortcuts.bulkLeaves || i < 2 || st.plyLo[p] < 0 || traced(s) ||
+      chainCount(s.g.m.plyMoves[p]) >= i)
+    return false;
+  const uint32_t fit = quietServices(s) / childServices;
+  const int most = count - i;
+  const int children = static_cast<uint32_t>(most) < fit ? most : static_cast<int>(fit);
+  if (children <= 0) return false;
+  const auto k = static_cast<uint64_t>(children);
+  st.tries += 2 * k;
+  st.nodes += 2 * k;
+  st.leaves += k;
+  st.chainSearches += 3 * k;
+  st.evalCount += children;
+  skipRandom(s.g.rng, 6 * static_cast<uint64_t>(s.g.m.chainIndex.edgeCount) * k);
+  // The first child's poll step has been taken.
+  passQuietly(s, childServices * static_cast<uint32_t>(children), 2 * children - 1);
+  s.display.evaluationCounter();
+  st.tryIndex[p] = static_cast<int16_t>(i + children - 1);
+  return true;
+}
+
 void fillInCountedTry(Search& s, int p) {
   SearchState& st = s.st;
   if (p < 1 || !st.leftOff[p] || !traced(s)) return;

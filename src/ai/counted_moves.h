@@ -16,6 +16,10 @@ bool countsMoves(Search& s, int p);
 // made whole and the move tried as TryMove does.
 void countedTry(Search& s, int p, int i);
 
+// At try i (its poll step taken) of a counting node with count moves: children that can
+// pass as one count, passed, with tryIndex(p) at the last of them; false if none can.
+bool passCountedChildren(Search& s, int p, int i, int count);
+
 // On entry to a child of a counting node (after its event service, before its board is
 // copied): where the child is to be visited as written, the move left off is tried.
 void fillInCountedTry(Search& s, int p);

@@ -75,6 +75,14 @@ constexpr int childNeeds = 6;
 // A move breaks at most five of the sets, so a parent with this many leaves each child six.
 constexpr int parentHands = childNeeds + maxChainLength;
 
+constexpr uint32_t leafServices = 3;  // the try, the leaf's node and its evaluation
+
+// Up to most leaves whose services and polls all pass quietly.
+int quietLeafCount(const Search& s, int most) {
+  const uint32_t fit = quietServices(s) / leafServices;
+  return most <= 0 ? 0 : static_cast<int>(fit < static_cast<uint32_t>(most) ? fit : most);
+}
+
 bool applies(const Search& s, int p) {
   return s.st.shortcuts.preLeaf && s.g.s.debugLevel <= 0 && p >= 2 && p == s.st.searchDepth &&
          s.g.m.moveWidth >= 1;
@@ -116,6 +124,21 @@ void noteFivesForChildren(Search& s, int p) {
 //   (bestLine(p) left alone as above).
 // Each skipped try and leaf still takes its event services, poll and counts in the order
 // of the search as written, so keys and the screen see the same sequence.
+void countQuietLeaves(Search& s, int leaves) {
+  if (leaves <= 0) return;
+  SearchState& st = s.st;
+  const auto k = static_cast<uint64_t>(leaves);
+  st.tries += k;
+  st.nodes += k;
+  st.leaves += k;
+  st.chainSearches += 2 * k;
+  st.evalCount += leaves;
+  skipRandom(s.g.rng, 4 * static_cast<uint64_t>(s.g.m.chainIndex.edgeCount) * k);
+  passQuietly(s, leafServices * static_cast<uint32_t>(leaves), leaves);
+  // Sets the counter to be written at the next send; once is as many times.
+  s.display.evaluationCounter();
+}
+
 bool settlePreLeaf(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
@@ -142,6 +165,12 @@ bool settlePreLeaf(Search& s, int p) {
   st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
   st.plyBest[p] = lostScore;
   for (st.tryIndex[p] = 1; st.tryIndex[p] <= count; ++st.tryIndex[p]) {
+    // From the second leaf on nothing here changes but counts, draws and services.
+    if (st.tryIndex[p] >= 2 && st.shortcuts.bulkLeaves) {
+      const int bulk = quietLeafCount(s, count - st.tryIndex[p]);
+      countQuietLeaves(s, bulk);
+      st.tryIndex[p] = static_cast<int16_t>(st.tryIndex[p] + bulk);
+    }
     if (--st.pollCountdown < 0) {
       st.pollCountdown = 3;
       PollSearchKeys(s);

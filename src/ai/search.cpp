@@ -103,6 +103,10 @@ void searchMoves(Search& s, int p) {
       PollSearchKeys(s);
     }
     if (st.searchInterrupted) return;
+    if (st.counted[p] && passCountedChildren(s, p, i, count)) {
+      // The poll step just taken was the first of the children passed in bulk.
+      continue;
+    }
     if (st.counted[p])
       countedTry(s, p, i);
     else

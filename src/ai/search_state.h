@@ -17,6 +17,7 @@ struct SearchShortcuts {
   bool handedFives = true;   // a node keeps the five-sets of its parent that its move left whole
   bool lazyList = true;      // a node's list is made only as far as its tries reach
   bool countedMoves = true;  // a node whose children all score 0 tries unlisted moves
+  bool bulkLeaves = true;    // runs of counted leaves and children passed as one count
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.

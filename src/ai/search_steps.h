@@ -14,6 +14,27 @@ inline void serve(Search& s) {
   platform::serviceEvents(p);
 }
 
+// Event services that can pass as bare counts: the backend is polled, the screen sent and
+// any handler run only at every pollStride-th call, so until then no key, trap or quit can
+// arrive, and a key poll with nothing queued reads nothing. 0 while a key is queued or a
+// quit asked for, so those polls are made one by one.
+inline uint32_t quietServices(const Search& s) {
+  const platform::Platform& p = s.g.p;
+  if (p.keyCount != 0 || s.g.s.quitRequested != 0 || p.serviceCalls + 1 >= p.pollStride) return 0;
+  return p.pollStride - 1 - p.serviceCalls;
+}
+
+// k event services and polls steps that quietServices allowed, as one count each.
+inline void passQuietly(Search& s, uint32_t services, int pollSteps) {
+  s.g.p.serviceCalls += services;
+  // A poll comes when the countdown falls below 0, which sets it back to 3.
+  s.st.pollCountdown = static_cast<int16_t>(((s.st.pollCountdown - pollSteps) % 4 + 4) % 4);
+}
+
+// The counts, draws and services of leaves that each score 0 with a chain of five for
+// both sides (2 * 2 * edgeCount draws), none of which can poll a key (quietServices).
+void countQuietLeaves(Search& s, int leaves);
+
 inline void listChains(Search& s, int p) {
   ++s.st.chainSearches;
   findChains(s.g.m, s.g.rng, p);

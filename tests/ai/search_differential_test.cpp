@@ -33,16 +33,24 @@ class RecordingDisplay : public SearchDisplay {
  public:
   RecordingDisplay(const Model& m, const SearchState& st, testing::HeadlessPlatform& hp)
       : m_(m), st_(st), hp_(hp) {}
-  // Esc pressed at evaluation number escAt, the best move so far accepted; the trace on
-  // from evaluation traceFrom to traceTo, as F-keys would switch it.
-  void evaluationCounter() override {
-    ++evaluations_;
-    if (evaluations_ == traceFrom) settings->debugLevel = 1;
-    if (evaluations_ == traceTo) settings->debugLevel = 0;
-    if (evaluations_ != escAt) return;
+  // Keys and handlers reach the search only when the screen is sent, as in the program:
+  // Esc pressed at the first send from evaluation escAt on, the best move so far accepted;
+  // the trace switched on and off at the first sends from traceFrom and traceTo, as the
+  // quit box's Ctrl-D would. The evaluation count at each send is the same in every run.
+  void beforeSend() override {
+    ++sends;
+    const int64_t evals = st_.evalCount;
+    if (traceFrom > 0 && evals >= traceFrom && !traceOn_) {
+      traceOn_ = true;
+      settings->debugLevel = 1;
+    }
+    if (traceTo > 0 && evals >= traceTo && traceOn_ && settings->debugLevel > 0)
+      settings->debugLevel = 0;
+    if (escAt == 0 || evals < escAt || escPressed_) return;
+    escPressed_ = true;
     hp_.backend.pressKey("\x1b", hp_.backend.elapsed());
-    hp_.p.pollStride = 1;
   }
+  int64_t sends = 0;
   Settings* settings = nullptr;
   int64_t traceFrom = 0, traceTo = 0;
   // The trace as the screen would show it: each try and node line with the list's count.
@@ -77,7 +85,7 @@ class RecordingDisplay : public SearchDisplay {
   const Model& m_;
   const SearchState& st_;
   testing::HeadlessPlatform& hp_;
-  int64_t evaluations_ = 0;
+  bool escPressed_ = false, traceOn_ = false;
   int level_ = 0;
 };
 
@@ -89,6 +97,7 @@ struct Outcome {
   int maxDepth = 0, interruptCode = 0;
   std::vector<std::string> shown;
   std::vector<int16_t> edgeOrder;
+  int64_t sends = 0;
 };
 
 struct Case {
@@ -119,6 +128,8 @@ Outcome run(const Model& start, const Case& c, bool literal, SearchShortcuts sho
   auto st = std::make_unique<SearchState>();
   st->shortcuts = shortcuts;
   st->depthCap = static_cast<int16_t>(c.cap);
+  // Sends every few dozen services, so that keys and the trace come in mid-node.
+  hp.p.pollStride = 48;
   RecordingDisplay display(*m, *st, hp);
   display.escAt = escAt;
   display.settings = &settings;
@@ -142,6 +153,7 @@ Outcome run(const Model& start, const Case& c, bool literal, SearchShortcuts sho
   o.maxDepth = st->maxDepth;
   o.interruptCode = st->interruptCode;
   o.shown = display.shown;
+  o.sends = display.sends;
   o.edgeOrder.assign(m->edgeOrder, m->edgeOrder + m->edgeCount + 1);
   return o;
 }
@@ -158,6 +170,7 @@ void expectSame(const Outcome& want, const Outcome& got, const std::string& what
   EXPECT_EQ(got.maxDepth, want.maxDepth) << what;
   EXPECT_EQ(got.interruptCode, want.interruptCode) << what;
   EXPECT_EQ(got.shown, want.shown) << what;
+  EXPECT_EQ(got.sends, want.sends) << what;
 }
 
 std::vector<Case> cases() {
@@ -188,7 +201,7 @@ std::vector<Case> cases() {
 }
 
 TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
-  int compared = 0;
+  int compared = 0, interrupted = 0;
   for (const Case& c : cases()) {
     auto start = makeSearchPosition(c.rows, c.cols, c.setup, c.plies, c.setup * 31 + c.plies);
     const Outcome want = run(*start, c, true, {});
@@ -196,7 +209,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
     // the counted moves work only within the pre-leaf shortcut (8 has them off, 127 on);
     // the lists made entry by entry are compared with the leaf shortcut on (1 against
     // 33), which keeps the run short.
-    for (int mask : {0, 1, 2, 4, 8, 33, 127}) {
+    for (int mask : {0, 1, 2, 4, 8, 33, 127, 255}) {
       SearchShortcuts on;
       on.leaf = (mask & 1) != 0;
       on.firstChain = (mask & 2) != 0;
@@ -205,6 +218,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
       on.handedFives = (mask & 16) != 0;
       on.lazyList = (mask & 32) != 0;
       on.countedMoves = (mask & 64) != 0;
+      on.bulkLeaves = (mask & 128) != 0;
       const Outcome got = run(*start, c, false, on);
       expectSame(want, got, describe(c) + " shortcuts " + std::to_string(mask));
       // Skipped listings leave edgeOrder behind; the next listing rebuilds it.
@@ -216,7 +230,11 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
     if (want.evalCount > 8 && compared % 3 == 0) {
       const int64_t at = want.evalCount / 3;
       const Outcome cut = run(*start, c, true, {}, nullptr, at);
-      ASSERT_EQ(cut.interruptCode, cut.move.empty() ? 1 : 5) << describe(c);
+      // A small tree can end before the screen is next sent, and the key with it.
+      if (cut.interruptCode != 0) {
+        ASSERT_EQ(cut.interruptCode, cut.move.empty() ? 1 : 5) << describe(c);
+        ++interrupted;
+      }
       expectSame(cut, run(*start, c, false, {}, nullptr, at), describe(c) + " esc");
     }
     // The trace switched on for a stretch part of the way, and off again: the lists made
@@ -224,7 +242,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
     // counted rather than visited goes on being counted when the trace comes on under it,
     // so this compares with the shortcuts that never leave a list short.)
     if (want.evalCount > 40 && compared % 8 == 1) {
-      const int64_t from = want.evalCount / 2, to = from + 20;
+      const int64_t from = want.evalCount / 2, to = from + 60;
       SearchShortcuts whole;
       whole.lazyList = whole.countedMoves = false;
       expectSame(run(*start, c, false, whole, nullptr, 0, from, to),
@@ -234,6 +252,8 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
     if (::testing::Test::HasFailure()) break;
   }
   RecordProperty("positions", compared);
+  // The Esc comparisons above stopped searches part of the way in most positions.
+  EXPECT_GT(interrupted, compared / 6);
 }
 
 // The oracle itself on the chain search written plainly, on a few small positions.

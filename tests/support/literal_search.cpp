@@ -16,6 +16,12 @@ struct Literal {
   Model& m = s.g.m;
   SearchState& st = s.st;
 
+  // The event service, with the display told before a call that sends the screen.
+  void serve() {
+    if (s.g.p.serviceCalls + 1 >= s.g.p.pollStride) s.display.beforeSend();
+    platform::serviceEvents(s.g.p);
+  }
+
   void list(int p) {
     ++st.chainSearches;
     find(m, s.g.rng, p);
@@ -25,7 +31,7 @@ struct Literal {
     if (st.searchInterrupted) return;
     ++st.nodes;
     s.display.takeTraceLevel();
-    platform::serviceEvents(s.g.p);
+    serve();
     const int p = ++st.ply;
     copyPly(m, p);
     s.display.drawPly(p);
@@ -40,7 +46,7 @@ struct Literal {
       m.plySide[p] = static_cast<int16_t>(side);
       st.plyScore[p] = Evaluate(m, p);
       ++st.evalCount;
-      platform::serviceEvents(s.g.p);
+      serve();
       s.display.evaluationCounter();
     } else {
       st.plyHi[p] = static_cast<int16_t>(-st.plyLo[p - 1]);
@@ -84,7 +90,7 @@ struct Literal {
 
   void tryMove(int p, int i) {
     ++st.tries;
-    platform::serviceEvents(s.g.p);
+    serve();
     MoveRecord move = m.plyMoves[p][i];
     const bool ok = validateChain(m, p, move.data()) != 0;
     s.display.tryLine(p, ok);
@@ -142,6 +148,7 @@ void runSearchLiteral(Search& s, ChainSearch chainSearch) {
     l.node();
     if (st.plyBest[1] == 32767 || st.plyBest[1] == -32767) break;
   }
+  s.display.beforeSend();
 }
 
 }  // namespace velmox

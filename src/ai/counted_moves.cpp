@@ -5,14 +5,17 @@
 #include "ai/pre_leaf.h"
 #include "ai/search_steps.h"
 #include "engine/chain_stream.h"
+#include "engine/edge_bits.h"
 
 namespace velmox {
 
+using edgebits::Bits;
+
 // With the family of ply p leaving every child a chain of five after any of its moves
 // (everyChildKeepsFives), every child is a pre-leaf node that settlePreLeaf settles and
-// that scores 0: its leaves all score 0. With fiveSetsAtLeast(width) the list as written
-// holds exactly moveWidth moves (every connected five-set is a chain, each set listed
-// once, up to the width), the first of which is the list at width 1. The first child
+// that scores 0: its leaves all score 0. The list as written holds as many moves as there
+// are connected five-sets, up to the width (every one is a chain, each set listed once),
+// the first of which is the list at width 1. The first child
 // scores 0 > -32767, so plyBest(p) = 0 and plyLo(p) >= 0 from then on; with hi > 0
 // nothing cuts, so every move is tried, and no later one scores above 0: bestLine(p)
 // keeps the first. A later child then has hi = -plyLo(p) <= 0, so settlePreLeaf takes its
@@ -25,9 +28,14 @@ bool countsMoves(Search& s, int p) {
   st.counted[p] = false;
   if (!st.shortcuts.countedMoves || !st.shortcuts.preLeaf || s.g.s.debugLevel > 0 ||
       s.display.tracing() || p != st.searchDepth - 1 || st.plyHi[p] <= 0 || m.moveWidth < 1 ||
-      m.moveWidth >= maxChains || !everyChildKeepsFives(st.fives[p]) ||
-      !fiveSetsAtLeast(m.chainIndex, usableEdges(m, p), m.moveWidth))
+      m.moveWidth >= maxChains || !everyChildKeepsFives(st.fives[p]))
     return false;
+  const Bits usable = usableEdges(m, p);
+  const int listed = st.shortcuts.countFives ? fivesUpTo(m.chainIndex, usable, m.moveWidth)
+                     : fiveSetsAtLeast(m.chainIndex, usable, m.moveWidth) ? m.moveWidth
+                                                                          : 0;
+  if (listed < 2) return false;
+  st.countedMoves[p] = static_cast<int16_t>(listed);
   openChains(m, s.g.rng, p, st.streams[p]);
   ++st.chainSearches;
   nextChain(m, p, st.streams[p]);

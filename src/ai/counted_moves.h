@@ -7,7 +7,7 @@
 namespace velmox {
 
 // At the node of ply p = searchDepth - 1, its window set: when the shortcut holds, lists
-// the first move alone, notes that the list as written holds moveWidth moves, and returns
+// the first move alone, notes how many moves the list as written holds, and returns
 // true; else does nothing.
 bool countsMoves(Search& s, int p);
 

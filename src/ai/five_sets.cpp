@@ -10,6 +10,7 @@ namespace {
 
 constexpr int childNeeds = 6;
 constexpr int parentHands = childNeeds + maxChainLength;
+constexpr int grandparentHands = parentHands + maxChainLength;
 
 // Group numbers from the connected groups of usable: equal exactly when in one group.
 void numberGroups(const ChainIndex& ix, Bits usable, FiveFamily& f) {
@@ -28,7 +29,45 @@ void numberGroups(const ChainIndex& ix, Bits usable, FiveFamily& f) {
   }
 }
 
+// Each connected set once, from its lowest edge v (Wernicke's enumeration): a set grows
+// only by edges above v that neighbour its newest edge and no edge it had before, so every
+// connected set is reached by one sequence of additions alone.
+struct FiveCount {
+  const ChainIndex& ix;
+  Bits above;  // the usable edges above v
+  int cap;
+  int found = 0;
+
+  // ext: edges that may join the set of `size` edges; near: the set and its neighbours.
+  bool extend(Bits ext, Bits near, int size) {
+    if (size == maxChainLength - 1) {
+      found += population(ext);
+      return found >= cap;
+    }
+    while (ext != 0) {
+      const int w = lowest(ext);
+      ext &= ext - 1;
+      const Bits nw = bits(ix.neighbourMask[w]) & above;
+      if (extend(ext | (nw & ~near), near | nw, size + 1)) return true;
+    }
+    return false;
+  }
+};
+
 }  // namespace
+
+int connectedFives(const ChainIndex& ix, Bits usable, int cap) {
+  if (cap <= 0) return 0;
+  FiveCount c{ix, 0, cap};
+  for (Bits rest = usable; rest != 0;) {
+    const int v = lowest(rest);
+    rest &= rest - 1;
+    c.above = rest;
+    const Bits nv = bits(ix.neighbourMask[v]) & rest;
+    if (c.extend(nv, nv | bitOf(v), 1)) return cap;
+  }
+  return c.found < cap ? c.found : cap;
+}
 
 int collectFives(const ChainIndex& ix, Bits remaining, int need, EdgeMask* out) {
   int found = 0;
@@ -108,9 +147,14 @@ void inheritFives(Search& s, int p) {
   if (handed)
     keepUnbroken(parent, st.tryRemoved[p - 1] ? &m.plyMoves[p - 1][st.tryIndex[p - 1]] : nullptr,
                  mine);
-  // Only the pre-leaf nodes read a family; deeper down it would not be handed on.
+  // Only the nodes above the pre-leaf ones read a family. The root fills up for the whole
+  // tree, and the nodes two plies above the pre-leaf ones for their children, which would
+  // otherwise each fill up alike: sixteen leave every child the eleven that settle its own.
+  if (p == st.searchDepth - 2 && handed) {
+    if (mine.count < grandparentHands) fillFives(m, p, mine, FiveFamily::most);
+    return;
+  }
   if ((p < st.searchDepth - 1 && handed) || everyChildKeepsFives(mine)) return;
-  // The root fills up for the whole tree; eleven settle the children of a node.
   fillFives(m, p, mine, handed ? parentHands : FiveFamily::most);
 }
 

@@ -11,6 +11,11 @@ namespace velmox {
 // (when not null); their number. Needs symmetric, claw-free lists for a set to be a chain.
 int collectFives(const ChainIndex& ix, edgebits::Bits remaining, int need, EdgeMask* out);
 
+// The number of connected sets of five edges within usable, counted up to cap: each set
+// once, not each chain. With symmetric, claw-free lists it is the length of the list of
+// five-edge chains at a width of cap, when the forced length is 5.
+int connectedFives(const ChainIndex& ix, edgebits::Bits usable, int cap);
+
 // The sets of parent that move (null: none removed) leaves whole, with their groups.
 void keepUnbroken(const FiveFamily& parent, const MoveRecord* move, FiveFamily& child);
 

@@ -139,6 +139,10 @@ void countQuietLeaves(Search& s, int leaves) {
   s.display.evaluationCounter();
 }
 
+int fivesUpTo(const ChainIndex& ix, Bits usable, int cap) {
+  return fiveSetsAtLeast(ix, usable, cap) ? cap : connectedFives(ix, usable, cap);
+}
+
 bool settlePreLeaf(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
@@ -153,11 +157,13 @@ bool settlePreLeaf(Search& s, int p) {
   int count = 1;
   ++st.chainSearches;
   // Every connected five-set is a chain and the list holds each set once, up to the width:
-  // with that many sets the count is the width, and the moves themselves are not needed.
-  const bool full = !cut && fiveSetsAtLeast(m.chainIndex, usableEdges(m, p), m.moveWidth);
-  if (cut || full) {
+  // its length is the number of sets up to the width, and the moves are not needed.
+  const bool counts = st.shortcuts.countFives;
+  const int listed = cut ? 1 : counts ? fivesUpTo(m.chainIndex, usableEdges(m, p), m.moveWidth) : 0;
+  const bool full = !cut && listed == m.moveWidth;
+  if (cut || full || counts) {
     skipRandom(s.g.rng, 2 * n);
-    if (full) count = m.moveWidth;
+    count = listed;
   } else {
     findChains(m, s.g.rng, p);
     count = chainCount(m.plyMoves[p]);
@@ -190,7 +196,7 @@ bool settlePreLeaf(Search& s, int p) {
     st.plyScore[p] = 0;
     if (st.plyScore[p] > st.plyBest[p]) {
       st.plyBest[p] = st.plyScore[p];
-      if (!cut && !full) st.bestLine[p] = m.plyMoves[p][st.tryIndex[p]];
+      if (!cut && !full && !counts) st.bestLine[p] = m.plyMoves[p][st.tryIndex[p]];
     }
     if (st.plyBest[p] >= st.plyHi[p]) break;
     if (st.plyBest[p] > st.plyLo[p]) st.plyLo[p] = st.plyBest[p];

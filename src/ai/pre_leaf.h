@@ -13,6 +13,9 @@ int disjointFives(const Model& m, int p, int need);
 // At least want distinct connected five-sets among usable. Needs groupsGiveChains.
 bool fiveSetsAtLeast(const ChainIndex& ix, edgebits::Bits usable, int want);
 
+// connectedFives, taking the cheaper bound first.
+int fivesUpTo(const ChainIndex& ix, edgebits::Bits usable, int cap);
+
 // Certain that every position one move away from ply p still has a chain of five (and so
 // ply p itself): six disjoint five-sets, two groups of five or more, or one of 46 or more.
 bool keepsFive(Model& m, int p);

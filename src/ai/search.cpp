@@ -95,7 +95,7 @@ void scoreLeaf(Search& s, int p) {
 void searchMoves(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
-  int count = st.counted[p] ? m.moveWidth : chainCount(m.plyMoves[p]);
+  int count = st.counted[p] ? st.countedMoves[p] : chainCount(m.plyMoves[p]);
   for (st.tryIndex[p] = 1; st.tryIndex[p] <= count || moreMoves(s, p, count); ++st.tryIndex[p]) {
     const int i = st.tryIndex[p];
     if (--st.pollCountdown < 0) {

@@ -18,6 +18,7 @@ struct SearchShortcuts {
   bool lazyList = true;      // a node's list is made only as far as its tries reach
   bool countedMoves = true;  // a node whose children all score 0 tries unlisted moves
   bool bulkLeaves = true;    // runs of counted leaves and children passed as one count
+  bool countFives = true;    // a list of five-edge chains read only for its length is counted
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.
@@ -53,6 +54,7 @@ struct SearchState {
   FiveFamily fives[plyCount];         // the same, kept as sets and handed down move by move
   bool streamed[plyCount] = {};       // the list at a ply is made as the tries reach it
   bool counted[plyCount] = {};        // the node at a ply tries moves it has not listed
+  int16_t countedMoves[plyCount] = {};  // how many the list as written holds there
   bool leftOff[plyCount] = {};        // the try under way at a ply left its move off the board
   ChainStream streams[plyCount];
 

@@ -98,5 +98,31 @@ TEST(FiveSetFamily, SetsAreDisjointFivesOfUsableEdgesNumberedByGroup) {
   EXPECT_EQ(child.count, f.count);
 }
 
+// The count of connected five-sets is the length of the list of five-edge chains made at
+// that width, wherever the forced length is 5: from full boards down to a few groups.
+TEST(FiveSetFamily, ConnectedFivesCountTheListOfFiveEdgeChains) {
+  Random rng;
+  seedRandom(rng, 4);
+  int belowCap = 0;
+  for (int rows : {4, 5, 6})
+    for (uint64_t seed = 1; seed <= 3; ++seed)
+      for (int usable = 8; usable <= 100; usable += 4) {
+        auto m = makeBoard(rows, rows + 2, seed);
+        if (usable > usableCount(*m, 1)) continue;
+        keepUsable(*m, 1, usable, rng);
+        if (forcedLengthByGroups(*m, 1) != maxChainLength) continue;
+        for (int cap : {1, 6, 46, 99}) {
+          m->moveWidth = static_cast<int16_t>(cap);
+          findChains(*m, rng, 1);
+          const int listed = chainCount(m->plyMoves[1]);
+          ASSERT_EQ(connectedFives(m->chainIndex, usableEdges(*m, 1), cap), listed)
+              << rows << " rows, seed " << seed << ", " << usable << " usable, cap " << cap;
+          if (listed < cap) ++belowCap;
+        }
+      }
+  // Counts short of the width occur, where the count itself is compared.
+  EXPECT_GT(belowCap, 20);
+}
+
 }  // namespace
 }  // namespace velmox

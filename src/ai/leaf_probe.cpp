@@ -45,11 +45,15 @@ bool probeLeaf(Model& m, Random& rng, int p) {
   if (m.moveWidth < 1) return false;
   const int longest = forcedLengthByGroups(m, p);
   if (longest < 0) return false;
+  probeLeafOfLength(m, rng, longest);
+  return true;
+}
+
+void probeLeafOfLength(Model& m, Random& rng, int longest) {
   const int tried = maxChainLength + 1 - (longest >= 2 ? longest : 2);
   skipRandom(rng, 2 * 2 * static_cast<uint64_t>(m.chainIndex.edgeCount) * tried);
   const int16_t any = longest >= 2 ? 1 : 0;
   m.mobility[white] = m.mobility[black] = any;
-  return true;
 }
 
 }  // namespace velmox

@@ -26,5 +26,8 @@ int forcedLengthByGroups(Model& m, int p);
 // the two searches would. Sets mobility[1..2] to 1 or 0. False, with nothing changed, where
 // the shortcut does not hold (lists from elsewhere, a width below 1): list as written.
 bool probeLeaf(Model& m, Random& rng, int p);
+// The same for a leaf whose forced length is known to be longest (2..5), for a width of at
+// least 1.
+void probeLeafOfLength(Model& m, Random& rng, int longest);
 
 }  // namespace velmox

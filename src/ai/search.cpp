@@ -9,6 +9,7 @@
 #include "engine/chain_search.h"
 #include "engine/chain_stream.h"
 #include "engine/chains.h"
+#include "engine/edge_bits.h"
 #include "engine/moves.h"
 #include "platform/speaker.h"
 #include "util/util.h"
@@ -70,13 +71,57 @@ bool moreMoves(Search& s, int p, int& count) {
   return true;
 }
 
+edgebits::Bits triedEdges(const Search& s, int p) {
+  edgebits::Bits moved = 0;
+  if (!s.st.tryRemoved[p]) return moved;
+  const MoveRecord& move = s.g.m.plyMoves[p][s.st.tryIndex[p]];
+  for (int k = 1; k <= move[0]; ++k) moved |= edgebits::bitOf(move[k]);
+  return moved;
+}
+
+// The leaf's board is its grandparent's with the two tried moves' edges removed (none for
+// a try that failed or was left off). A five-set of the grandparent's family that misses
+// both is still there: forced length 5. Else every chain the parent listed has the
+// parent's forced length, and one that misses the parent's move is still there, so the
+// leaf's forced length is at least that; never more, since removing edges makes no chain
+// longer. -1 when neither shows it.
+int knownLeafLength(const Search& s, int p) {
+  constexpr int looked = 8;
+  const Model& m = s.g.m;
+  const SearchState& st = s.st;
+  if (!st.shortcuts.leafFromList || p < 3) return -1;
+  const edgebits::Bits moved = triedEdges(s, p - 1);
+  const FiveFamily& family = st.fives[p - 2];
+  if (family.count > 0) {
+    const edgebits::Bits both = moved | triedEdges(s, p - 2);
+    for (int i = 0; i < family.count; ++i)
+      if ((edgebits::bits(family.set[i]) & both) == 0) return maxChainLength;
+  }
+  const ChainList& list = m.plyMoves[p - 1];
+  const int count = chainCount(list);
+  if (st.counted[p - 1] || count < 1) return -1;
+  if (moved == 0) return list[1][0];
+  const int tried = st.tryIndex[p - 1];
+  for (int j = 1; j <= count && j <= looked; ++j) {
+    if (j == tried) continue;
+    bool misses = true;
+    for (int k = 1; k <= list[j][0] && misses; ++k) misses = !edgebits::has(moved, list[j][k]);
+    if (misses) return list[1][0];
+  }
+  return -1;
+}
+
 void scoreLeaf(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
   const int side = m.plySide[p];
   ++st.leaves;
   st.chainSearches += 2;
-  if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && probeLeaf(m, s.g.rng, p)) {
+  int known = -1;
+  if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && m.moveWidth >= 1 &&
+      (known = knownLeafLength(s, p)) >= 2) {
+    probeLeafOfLength(m, s.g.rng, known);
+  } else if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && probeLeaf(m, s.g.rng, p)) {
     // Both counts are equal; probeLeaf leaves 1 or 0 in both, all Evaluate can tell apart.
   } else {
     findChains(m, s.g.rng, p);

@@ -19,6 +19,7 @@ struct SearchShortcuts {
   bool countedMoves = true;  // a node whose children all score 0 tries unlisted moves
   bool bulkLeaves = true;    // runs of counted leaves and children passed as one count
   bool countFives = true;    // a list of five-edge chains read only for its length is counted
+  bool leafFromList = true;  // a leaf's forced length read off its parent's list
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.

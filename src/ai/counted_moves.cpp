@@ -11,8 +11,8 @@ namespace velmox {
 
 using edgebits::Bits;
 
-// With the family of ply p leaving every child a chain of five after any of its moves
-// (everyChildKeepsFives), every child is a pre-leaf node that settlePreLeaf settles and
+// With the groups or the family of ply p leaving every child a chain of five after any of
+// its moves (handsFivesToGrandchildren), every child is a pre-leaf node that settlePreLeaf settles and
 // that scores 0: its leaves all score 0. The list as written holds as many moves as there
 // are connected five-sets, up to the width (every one is a chain, each set listed once),
 // the first of which is the list at width 1. The first child
@@ -20,7 +20,7 @@ using edgebits::Bits;
 // nothing cuts, so every move is tried, and no later one scores above 0: bestLine(p)
 // keeps the first. A later child then has hi = -plyLo(p) <= 0, so settlePreLeaf takes its
 // cut path: one leaf, draws and counts that do not depend on its board, and its
-// certificate from the family alone (its move left off breaks no set). So that move need
+// certificate from ply p alone (its move left off changes nothing there). So that move need
 // not be known, unless a trace is to show the child or the node.
 bool countsMoves(Search& s, int p) {
   SearchState& st = s.st;
@@ -28,7 +28,8 @@ bool countsMoves(Search& s, int p) {
   st.counted[p] = false;
   if (!st.shortcuts.countedMoves || !st.shortcuts.preLeaf || s.g.s.debugLevel > 0 ||
       s.display.tracing() || p != st.searchDepth - 1 || st.plyHi[p] <= 0 || m.moveWidth < 1 ||
-      m.moveWidth >= maxChains || !everyChildKeepsFives(st.fives[p]))
+      m.moveWidth >= maxChains ||
+      !(st.groupsKeepFives[p] || everyChildKeepsFives(st.fives[p])))
     return false;
   const Bits usable = usableEdges(m, p);
   const int listed = st.shortcuts.countFives ? fivesUpTo(m.chainIndex, usable, m.moveWidth)

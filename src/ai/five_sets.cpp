@@ -154,7 +154,8 @@ void inheritFives(Search& s, int p) {
     if (mine.count < grandparentHands) fillFives(m, p, mine, FiveFamily::most);
     return;
   }
-  if ((p < st.searchDepth - 1 && handed) || everyChildKeepsFives(mine)) return;
+  if ((p < st.searchDepth - 1 && handed) || st.groupsKeepFives[p] || everyChildKeepsFives(mine))
+    return;
   fillFives(m, p, mine, handed ? parentHands : FiveFamily::most);
 }
 
@@ -189,6 +190,8 @@ bool keepsFives(const FiveFamily& f) {
 // others; the child then keeps six sets, or sets of two groups, or it does not.
 bool everyChildKeepsFives(const FiveFamily& f) {
   if (f.count < 1) return false;
+  // Eleven sets leave six after any move, whatever their groups.
+  if (f.count >= parentHands) return true;
   int inGroup[FiveFamily::most] = {};
   int groups = 0;
   for (int i = 0; i < f.count; ++i)

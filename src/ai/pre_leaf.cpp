@@ -23,24 +23,35 @@ int disjointFives(const Model& m, int p, int need) {
 
 namespace {
 
-// Every position one move away still has a chain of five, by its connected groups: a move
-// lies inside one group, so a second group of five edges or more keeps a five-set intact.
-// A single group of 46 or more does too: every piece the move leaves holds an edge next
-// to one of its five edges, and the neighbours of an edge fall into at most two pieces
-// (three would be a claw), so at most ten pieces share 41 or more edges and one has five.
-bool groupsKeepFive(const ChainIndex& ix, Bits usable) {
-  int large = 0;
+// Every position `moves` moves away (1 or 2) still has a chain of five, by the connected
+// groups here: a move lies inside one group, so a group of five edges or more that it
+// misses keeps a five-set whole. A group hit by a move falls into pieces, each holding an
+// edge next to one of the move's edges. The neighbours of an edge fall into at most two
+// pieces (three would be a claw), so one move leaves at most ten pieces; with corners
+// (chain_index.h) at most six, one per corner the move touches (its edges each touch the
+// next, and the edges left at a corner touch one another). After k moves a group of s
+// edges keeps s - 5k edges in at most 1 + 9k (with corners 1 + 5k) pieces, one of which
+// has five when s - 5k > 4 (1 + 9k), that is s >= 41k + 5 (with corners 25k + 5).
+bool groupsKeepFive(const ChainIndex& ix, Bits usable, int moves) {
+  const int perMove = ix.corners ? 25 : 41;
+  const int whole = perMove * moves + maxChainLength;  // a group no `moves` moves break
+  const int once = perMove + maxChainLength;           // a group no single move breaks
+  int large = 0, largest = 0;
   for (Bits remaining = usable; remaining != 0;) {
     Bits group = bitOf(lowest(remaining));
     int size = 0;
     for (Bits frontier = group; frontier != 0; ++size) {
-      if (size == 46) return true;
+      if (size == whole) return true;
       const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
       group |= added;
       frontier = (frontier & (frontier - 1)) | added;
     }
     remaining &= ~group;
-    if (size >= maxChainLength && ++large == 2) return true;
+    if (size < maxChainLength) continue;
+    ++large;
+    largest = size > largest ? size : largest;
+    // Each move breaks at most one group; a group no single move breaks outlasts one hit.
+    if (large > moves || (moves == 2 && large == 2 && largest >= once)) return true;
   }
   return false;
 }
@@ -95,18 +106,28 @@ bool keepsFive(Model& m, int p) {
   const Bits usable = usableEdges(m, p);
   const int count = population(usable);
   if (count < 2 * maxChainLength) return false;
-  if (groupsKeepFive(m.chainIndex, usable)) return true;
+  if (groupsKeepFive(m.chainIndex, usable, 1)) return true;
   return count >= childNeeds * maxChainLength &&
          disjointFivesIn(m.chainIndex, usable, childNeeds) >= childNeeds;
 }
 
 bool handsFivesToGrandchildren(const SearchState& st, int p) {
-  return st.fivesHanded[p] >= parentHands || everyChildKeepsFives(st.fives[p]);
+  return st.groupsKeepFives[p] || st.fivesHanded[p] >= parentHands ||
+         everyChildKeepsFives(st.fives[p]);
+}
+
+void noteGroupsForGrandchildren(Search& s, int p) {
+  SearchState& st = s.st;
+  st.groupsKeepFives[p] = st.shortcuts.groupBounds && applies(s, p + 1) &&
+                          groupsGiveChains(s.g.m) &&
+                          groupsKeepFive(s.g.m.chainIndex, usableEdges(s.g.m, p), 2);
 }
 
 void noteFivesForChildren(Search& s, int p) {
   s.st.fivesHanded[p] = 0;
-  if (!applies(s, p + 1) || s.st.fives[p].count >= 0 || !groupsGiveChains(s.g.m)) return;
+  if (!applies(s, p + 1) || s.st.fives[p].count >= 0 || s.st.groupsKeepFives[p] ||
+      !groupsGiveChains(s.g.m))
+    return;
   if (population(usableEdges(s.g.m, p)) < parentHands * maxChainLength) return;
   s.st.fivesHanded[p] = static_cast<int8_t>(disjointFives(s.g.m, p, parentHands));
 }
@@ -150,7 +171,8 @@ bool settlePreLeaf(Search& s, int p) {
   // Six sets here, or sets in two groups, kept from the parent's family (five_sets.h);
   // else six by the parent's count, or found afresh (a set of five is a chain, so the
   // forced length is 5 too).
-  if (!movedKeepsFives(s, p) && st.fivesHanded[p - 1] < parentHands && !keepsFive(m, p))
+  if (!st.groupsKeepFives[p - 1] && !movedKeepsFives(s, p) &&
+      st.fivesHanded[p - 1] < parentHands && !keepsFive(m, p))
     return false;
   const uint64_t n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   const bool cut = st.plyHi[p] <= 0;

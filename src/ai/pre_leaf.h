@@ -20,7 +20,11 @@ int fivesUpTo(const ChainIndex& ix, edgebits::Bits usable, int cap);
 // ply p itself): six disjoint five-sets, two groups of five or more, or one of 46 or more.
 bool keepsFive(Model& m, int p);
 
-// The five-sets noted at ply p leave every child of every child of p a chain of five.
+// Called on entry to the node at ply p = searchDepth - 1, with the trace off: notes whether
+// its groups alone leave every position two moves away a chain of five.
+void noteGroupsForGrandchildren(Search& s, int p);
+
+// The groups or five-sets noted at ply p leave every child of every child of p a chain of five.
 bool handsFivesToGrandchildren(const SearchState& st, int p);
 
 // Disjoint five-sets the node at ply p = searchDepth - 1 hands down to its children, or 0.

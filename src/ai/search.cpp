@@ -80,8 +80,8 @@ edgebits::Bits triedEdges(const Search& s, int p) {
 }
 
 // The leaf's board is its grandparent's with the two tried moves' edges removed (none for
-// a try that failed or was left off). A five-set of the grandparent's family that misses
-// both is still there: forced length 5. Else every chain the parent listed has the
+// a try that failed or was left off). Where the grandparent's groups keep a chain of five
+// two moves away, or a five-set of its family misses both moves, the forced length is 5. Else every chain the parent listed has the
 // parent's forced length, and one that misses the parent's move is still there, so the
 // leaf's forced length is at least that; never more, since removing edges makes no chain
 // longer. -1 when neither shows it.
@@ -91,6 +91,7 @@ int knownLeafLength(const Search& s, int p) {
   const SearchState& st = s.st;
   if (!st.shortcuts.leafFromList || p < 3) return -1;
   const edgebits::Bits moved = triedEdges(s, p - 1);
+  if (st.groupsKeepFives[p - 2]) return maxChainLength;
   const FiveFamily& family = st.fives[p - 2];
   if (family.count > 0) {
     const edgebits::Bits both = moved | triedEdges(s, p - 2);
@@ -230,6 +231,8 @@ void SearchNode(Search& s) {
     scoreLeaf(s, p);
   } else {
     st.plyHi[p] = static_cast<int16_t>(-st.plyLo[p - 1]);
+    st.groupsKeepFives[p] = false;
+    if (p == st.searchDepth - 1) noteGroupsForGrandchildren(s, p);
     inheritFives(s, p);
     if (p == st.searchDepth - 1) noteFivesForChildren(s, p);
     if (settlePreLeaf(s, p)) {

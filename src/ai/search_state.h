@@ -20,6 +20,7 @@ struct SearchShortcuts {
   bool bulkLeaves = true;    // runs of counted leaves and children passed as one count
   bool countFives = true;    // a list of five-edge chains read only for its length is counted
   bool leafFromList = true;  // a leaf's forced length read off its parent's list
+  bool groupBounds = true;   // large groups of edges stand for five-sets two moves away
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.
@@ -52,6 +53,7 @@ struct SearchState {
   int ply = 0;                        // the ply counter
   bool tryRemoved[plyCount] = {};     // the try at a ply removed its edges
   int8_t fivesHanded[plyCount] = {};  // disjoint five-sets found at a node, for its children
+  bool groupsKeepFives[plyCount] = {};  // the groups at a node keep five two moves away
   FiveFamily fives[plyCount];         // the same, kept as sets and handed down move by move
   bool streamed[plyCount] = {};       // the list at a ply is made as the tries reach it
   bool counted[plyCount] = {};        // the node at a ply tries moves it has not listed

@@ -8,6 +8,39 @@ namespace velmox {
 
 using namespace edgebits;
 
+namespace {
+
+// The corners an edge joins on the screen: a horizontal edge runs five columns to the
+// right of its own position, a vertical one three rows down.
+struct Corner {
+  int y, x;
+  bool operator==(const Corner&) const = default;
+};
+
+bool shareCorner(const Model& m, int e, int f) {
+  const auto ends = [&](int n, Corner* c) {
+    const int y = m.edgeNode[2][n], x = m.edgeNode[3][n];
+    c[0] = {y, x};
+    c[1] = m.edgeNode[1][n] == 1 ? Corner{y, x + 5} : Corner{y + 3, x};
+  };
+  Corner a[2], b[2];
+  ends(e, a);
+  ends(f, b);
+  return a[0] == b[0] || a[0] == b[1] || a[1] == b[0] || a[1] == b[1];
+}
+
+bool touchAtCorners(const Model& m, const ChainIndex& ix, int count) {
+  for (int e = 1; e <= count; ++e) {
+    const int orientation = m.edgeNode[1][e];
+    if (orientation != 1 && orientation != 2) return false;
+    for (int f = 1; f <= count; ++f)
+      if (f != e && shareCorner(m, e, f) != has(bits(ix.neighbourMask[e]), f)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void indexGeometry(Model& m) {
   ChainIndex& ix = m.chainIndex;
   const int count = m.edgeCount < 0 ? 0 : (m.edgeCount > maxEdges ? maxEdges : m.edgeCount);
@@ -62,6 +95,7 @@ void indexGeometry(Model& m) {
           if (!has(xs, y) && !has(xs, z) && !has(ys, z)) ix.clawFree = false;
         }
   }
+  ix.corners = ix.symmetric && touchAtCorners(m, ix, count);
   ix.edgeCount = static_cast<int16_t>(count);
   ix.geometryStamp = m.geometryStamp;
 }

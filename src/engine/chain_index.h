@@ -31,6 +31,10 @@ struct ChainIndex {
   // No edge touches three edges none of which touches another: in the grid two of any
   // three neighbours share a corner.
   bool clawFree = false;
+  // Two edges touch exactly when they share a corner of the grid, each edge joining two
+  // corners given by its orientation, row and column; then the edges left at a corner all
+  // touch one another.
+  bool corners = false;
   EdgeMask boardMask;  // edges 1..edgeCount
   // The lists as given (the set-up repeats one entry in some of them) and without repeats.
   List given[slots] = {};

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/chains.h"
@@ -59,6 +60,43 @@ struct ChainSearch : testing::Test {
     return m->plyMoves[ply];
   }
 };
+
+// The set-up's lists touch exactly at the grid's corners on every board size; a list that
+// loses a corner's neighbour, or gains one from elsewhere, is no longer taken for the grid.
+TEST(ChainIndex, ListsOfTheSetUpTouchAtCorners) {
+  for (int rows = 4; rows <= 6; ++rows)
+    for (int cols = 4; cols <= 8; ++cols) {
+      auto m = makeBoard(rows, cols, 3);
+      indexGeometry(*m);
+      EXPECT_TRUE(m->chainIndex.symmetric && m->chainIndex.clawFree) << rows << "x" << cols;
+      EXPECT_TRUE(m->chainIndex.corners) << rows << "x" << cols;
+    }
+  // Edge 1 (top left) and edge 4 (east of cell (1, 1)) share a corner on the 4 x 4 board.
+  auto dropped = [](Model& m, int e, int f) {
+    for (int a : {e, f}) {
+      const int b = a == e ? f : e;
+      int kept = 0;
+      for (int k = 1; k <= m.edgeNeighbours[0][a]; ++k)
+        if (m.edgeNeighbours[k][a] != b) m.edgeNeighbours[++kept][a] = m.edgeNeighbours[k][a];
+      m.edgeNeighbours[0][a] = static_cast<int16_t>(kept);
+    }
+  };
+  auto m = makeBoard(4, 4, 3);
+  dropped(*m, 1, 4);
+  geometryChanged(*m);
+  indexGeometry(*m);
+  EXPECT_TRUE(m->chainIndex.symmetric);
+  EXPECT_FALSE(m->chainIndex.corners);
+  // Edge 1 and edge 9 (the east border of row 1) are far apart.
+  m = makeBoard(4, 4, 3);
+  for (auto [a, b] : {std::pair{1, 9}, std::pair{9, 1}}) {
+    const int slot = ++m->edgeNeighbours[0][a];
+    m->edgeNeighbours[slot][a] = static_cast<int16_t>(b);
+  }
+  geometryChanged(*m);
+  indexGeometry(*m);
+  EXPECT_FALSE(m->chainIndex.corners);
+}
 
 // 4 x 4 numbering: cell (1, 1) has N 1, W 2, E 4, S 10; the top border is 1, 3, 5, 7 and
 // the east border of row 1 is 9; edges 4, 10, 12 and 13 meet at the top left of cell (2, 2).

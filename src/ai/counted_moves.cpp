@@ -31,13 +31,13 @@ bool countsMoves(Search& s, int p) {
       m.moveWidth >= maxChains ||
       !(st.groupsKeepFives[p] || everyChildKeepsFives(st.fives[p])))
     return false;
-  const Bits usable = usableEdges(m, p);
+  const Bits usable = st.usableAt[p];
   const int listed = st.shortcuts.countFives ? fivesUpTo(m.chainIndex, usable, m.moveWidth)
                      : fiveSetsAtLeast(m.chainIndex, usable, m.moveWidth) ? m.moveWidth
                                                                           : 0;
   if (listed < 2) return false;
   st.countedMoves[p] = static_cast<int16_t>(listed);
-  openChains(m, s.g.rng, p, st.streams[p]);
+  openChainsOn(m, s.g.rng, p, st.streams[p], usable);
   ++st.chainSearches;
   nextChain(m, p, st.streams[p]);
   st.streamed[p] = true;

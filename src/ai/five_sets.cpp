@@ -114,17 +114,20 @@ void keepUnbroken(const FiveFamily& parent, const MoveRecord* move, FiveFamily& 
 // numbers claim only that sets lie apart; with every set given the same one they claim
 // nothing, which is all a family of eleven needs (it settles every child by count).
 void fillFives(Model& m, int p, FiveFamily& f, int want) {
-  const Bits usable = usableEdges(m, p);
+  fillFivesIn(m.chainIndex, usableEdges(m, p), f, want);
+}
+
+void fillFivesIn(const ChainIndex& ix, Bits usable, FiveFamily& f, int want) {
   Bits covered = 0;
   for (int i = 0; i < f.count; ++i) covered |= bits(f.set[i]);
   const int kept = f.count;
   if (kept < want)
     f.count = static_cast<int8_t>(
-        kept + collectFives(m.chainIndex, usable & ~covered, want - kept, f.set + kept));
+        kept + collectFives(ix, usable & ~covered, want - kept, f.set + kept));
   if (f.count >= parentHands) {
     for (int i = 0; i < f.count; ++i) f.group[i] = 0;
   } else {
-    numberGroups(m.chainIndex, usable, f);
+    numberGroups(ix, usable, f);
   }
 }
 
@@ -151,12 +154,12 @@ void inheritFives(Search& s, int p) {
   // tree, and the nodes two plies above the pre-leaf ones for their children, which would
   // otherwise each fill up alike: sixteen leave every child the eleven that settle its own.
   if (p == st.searchDepth - 2 && handed) {
-    if (mine.count < grandparentHands) fillFives(m, p, mine, FiveFamily::most);
+    if (mine.count < grandparentHands) fillFivesIn(m.chainIndex, st.usableAt[p], mine, FiveFamily::most);
     return;
   }
   if ((p < st.searchDepth - 1 && handed) || st.groupsKeepFives[p] || everyChildKeepsFives(mine))
     return;
-  fillFives(m, p, mine, handed ? parentHands : FiveFamily::most);
+  fillFivesIn(m.chainIndex, st.usableAt[p], mine, handed ? parentHands : FiveFamily::most);
 }
 
 bool movedKeepsFives(const Search& s, int p) {

@@ -22,6 +22,7 @@ void keepUnbroken(const FiveFamily& parent, const MoveRecord* move, FiveFamily& 
 // Adds greedy sets among the usable edges at ply p that f does not cover, up to want in
 // all, and numbers the groups of all of them afresh. Needs groupsGiveChains.
 void fillFives(Model& m, int p, FiveFamily& f, int want);
+void fillFivesIn(const ChainIndex& ix, edgebits::Bits usable, FiveFamily& f, int want);
 
 // Called on entry to the inner node at ply p. With the trace off and the pre-leaf and
 // handed-down shortcuts on, above the pre-leaf nodes, the family holds the parent's sets

@@ -20,11 +20,13 @@ bool groupsGiveChains(Model& m) {
 }
 
 int forcedLengthByGroups(Model& m, int p) {
-  const ChainIndex& ix = m.chainIndex;
   if (!groupsGiveChains(m)) return -1;
-  // With such lists a connected group of up to five edges is one chain through all of them
-  // and a larger group holds one of five, so the longest chain is the largest group's size.
-  const Bits usable = usableEdges(m, p);
+  return forcedLengthIn(m.chainIndex, usableEdges(m, p));
+}
+
+// With such lists a connected group of up to five edges is one chain through all of them
+// and a larger group holds one of five, so the longest chain is the largest group's size.
+int forcedLengthIn(const ChainIndex& ix, Bits usable) {
   int best = usable != 0 ? 1 : 0;
   for (Bits remaining = usable; remaining != 0;) {
     Bits group = bitOf(lowest(remaining));

@@ -16,6 +16,8 @@ bool groupsGiveChains(Model& m);
 // The forced length at ply p as the chain search finds it: 0 or 1 when no chain exists,
 // else 2..5. Needs symmetric, claw-free neighbour lists; -1 when they are not.
 int forcedLengthByGroups(Model& m, int p);
+// The same for the usable edges of a board, with groupsGiveChains.
+__extension__ int forcedLengthIn(const ChainIndex& ix, unsigned __int128 usable);
 
 // Stands for the leaf's two chain searches at ply p. The legal chains do not depend on
 // the side, so both lists hold the same min(chains, moveWidth) entries, and Evaluate tells

@@ -102,13 +102,15 @@ bool applies(const Search& s, int p) {
 }  // namespace
 
 bool keepsFive(Model& m, int p) {
-  if (!groupsGiveChains(m)) return false;
-  const Bits usable = usableEdges(m, p);
+  return groupsGiveChains(m) && keepsFiveIn(m.chainIndex, usableEdges(m, p));
+}
+
+bool keepsFiveIn(const ChainIndex& ix, Bits usable) {
   const int count = population(usable);
   if (count < 2 * maxChainLength) return false;
-  if (groupsKeepFive(m.chainIndex, usable, 1)) return true;
+  if (groupsKeepFive(ix, usable, 1)) return true;
   return count >= childNeeds * maxChainLength &&
-         disjointFivesIn(m.chainIndex, usable, childNeeds) >= childNeeds;
+         disjointFivesIn(ix, usable, childNeeds) >= childNeeds;
 }
 
 bool handsFivesToGrandchildren(const SearchState& st, int p) {
@@ -120,7 +122,7 @@ void noteGroupsForGrandchildren(Search& s, int p) {
   SearchState& st = s.st;
   st.groupsKeepFives[p] = st.shortcuts.groupBounds && applies(s, p + 1) &&
                           groupsGiveChains(s.g.m) &&
-                          groupsKeepFive(s.g.m.chainIndex, usableEdges(s.g.m, p), 2);
+                          groupsKeepFive(s.g.m.chainIndex, st.usableAt[p], 2);
 }
 
 void noteFivesForChildren(Search& s, int p) {
@@ -128,8 +130,10 @@ void noteFivesForChildren(Search& s, int p) {
   if (!applies(s, p + 1) || s.st.fives[p].count >= 0 || s.st.groupsKeepFives[p] ||
       !groupsGiveChains(s.g.m))
     return;
-  if (population(usableEdges(s.g.m, p)) < parentHands * maxChainLength) return;
-  s.st.fivesHanded[p] = static_cast<int8_t>(disjointFives(s.g.m, p, parentHands));
+  const Bits usable = s.st.usableAt[p];
+  if (population(usable) < parentHands * maxChainLength) return;
+  s.st.fivesHanded[p] =
+      static_cast<int8_t>(disjointFivesIn(s.g.m.chainIndex, usable, parentHands));
 }
 
 // With symmetric, claw-free lists every connected set of five usable edges is a chain, so
@@ -172,7 +176,8 @@ bool settlePreLeaf(Search& s, int p) {
   // else six by the parent's count, or found afresh (a set of five is a chain, so the
   // forced length is 5 too).
   if (!st.groupsKeepFives[p - 1] && !movedKeepsFives(s, p) &&
-      st.fivesHanded[p - 1] < parentHands && !keepsFive(m, p))
+      st.fivesHanded[p - 1] < parentHands &&
+      !(groupsGiveChains(m) && keepsFiveIn(m.chainIndex, st.usableAt[p])))
     return false;
   const uint64_t n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   const bool cut = st.plyHi[p] <= 0;
@@ -181,13 +186,13 @@ bool settlePreLeaf(Search& s, int p) {
   // Every connected five-set is a chain and the list holds each set once, up to the width:
   // its length is the number of sets up to the width, and the moves are not needed.
   const bool counts = st.shortcuts.countFives;
-  const int listed = cut ? 1 : counts ? fivesUpTo(m.chainIndex, usableEdges(m, p), m.moveWidth) : 0;
+  const int listed = cut ? 1 : counts ? fivesUpTo(m.chainIndex, st.usableAt[p], m.moveWidth) : 0;
   const bool full = !cut && listed == m.moveWidth;
   if (cut || full || counts) {
     skipRandom(s.g.rng, 2 * n);
     count = listed;
   } else {
-    findChains(m, s.g.rng, p);
+    findChainsOn(m, s.g.rng, p, st.usableAt[p]);
     count = chainCount(m.plyMoves[p]);
   }
   st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);

@@ -19,6 +19,8 @@ int fivesUpTo(const ChainIndex& ix, edgebits::Bits usable, int cap);
 // Certain that every position one move away from ply p still has a chain of five (and so
 // ply p itself): six disjoint five-sets, two groups of five or more, or one of 46 or more.
 bool keepsFive(Model& m, int p);
+// The same for the usable edges of a board, with groupsGiveChains.
+bool keepsFiveIn(const ChainIndex& ix, edgebits::Bits usable);
 
 // Called on entry to the node at ply p = searchDepth - 1, with the trace off: notes whether
 // its groups alone leave every position two moves away a chain of five.

@@ -39,11 +39,17 @@ bool cutsAtFirstMove(const Search& s, int p) {
   return st.searchDepth == p || (st.searchDepth == p + 1 && handsFivesToGrandchildren(st, p));
 }
 
+// The list of an inner node, on the usable edges noted at its entry.
+void listHere(Search& s, int p) {
+  ++s.st.chainSearches;
+  findChainsOn(s.g.m, s.g.rng, p, s.st.usableAt[p]);
+}
+
 void listFirstChain(Search& s, int p) {
   Model& m = s.g.m;
   const int16_t width = m.moveWidth;
   m.moveWidth = 1;
-  listChains(s, p);
+  listHere(s, p);
   m.moveWidth = width;
 }
 
@@ -58,7 +64,7 @@ bool openStream(Search& s, int p) {
   // faster made at once; on the smallest boards won and lost scores cut such nodes too.
   if (!st.shortcuts.lazyList || s.g.s.debugLevel > 0) return false;
   if (st.plyHi[p] > 0 && s.g.m.edgeCount > smallBoardEdges) return false;
-  if (!openChains(s.g.m, s.g.rng, p, st.streams[p])) return false;
+  if (!openChainsOn(s.g.m, s.g.rng, p, st.streams[p], st.usableAt[p])) return false;
   ++st.chainSearches;
   nextChain(s.g.m, p, st.streams[p]);
   return true;
@@ -122,6 +128,10 @@ void scoreLeaf(Search& s, int p) {
   if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && m.moveWidth >= 1 &&
       (known = knownLeafLength(s, p)) >= 2) {
     probeLeafOfLength(m, s.g.rng, known);
+  } else if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && m.moveWidth >= 1 && p >= 2 &&
+             groupsGiveChains(m)) {
+    probeLeafOfLength(m, s.g.rng,
+                      forcedLengthIn(m.chainIndex, st.usableAt[p - 1] & ~triedEdges(s, p - 1)));
   } else if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && probeLeaf(m, s.g.rng, p)) {
     // Both counts are equal; probeLeaf leaves 1 or 0 in both, all Evaluate can tell apart.
   } else {
@@ -231,6 +241,8 @@ void SearchNode(Search& s) {
     scoreLeaf(s, p);
   } else {
     st.plyHi[p] = static_cast<int16_t>(-st.plyLo[p - 1]);
+    // This board is the parent's at its entry less the edges its try removed.
+    st.usableAt[p] = p >= 2 ? st.usableAt[p - 1] & ~triedEdges(s, p - 1) : usableEdges(m, p);
     st.groupsKeepFives[p] = false;
     if (p == st.searchDepth - 1) noteGroupsForGrandchildren(s, p);
     inheritFives(s, p);
@@ -246,7 +258,7 @@ void SearchNode(Search& s) {
       listFirstChain(s, p);
     else if (countsMoves(s, p)) {
     } else if (!(st.streamed[p] = openStream(s, p)))
-      listChains(s, p);
+      listHere(s, p);
     m.mobility[m.plySide[p]] = static_cast<int16_t>(chainCount(m.plyMoves[p]));
     st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
     st.plyBest[p] = lostScore;

@@ -51,6 +51,7 @@ struct SearchState {
   double searchStart = 0.0;
 
   int ply = 0;                        // the ply counter
+  edgebits::Bits usableAt[plyCount] = {};  // usableEdges at an inner node, from its entry on
   bool tryRemoved[plyCount] = {};     // the try at a ply removed its edges
   int8_t fivesHanded[plyCount] = {};  // disjoint five-sets found at a node, for its children
   bool groupsKeepFives[plyCount] = {};  // the groups at a node keep five two moves away

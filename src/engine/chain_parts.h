@@ -36,6 +36,10 @@ struct Longest {
 // Everything findChains does before it lists: plyMoves[p] emptied, the draws taken and
 // edgeOrder shuffled as findChains leaves them.
 Longest planChains(Model& m, Random& rng, int p);
+// The same, and findChains, for a caller that holds usableEdges(m, p) with the index built
+// for the geometry (after any chain search on it).
+Longest planChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable);
+void findChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable);
 
 // The listing of findChains after planChains, at a width of at least 1, from order (the
 // edgeOrder planChains left); the count. The list at one width is a prefix of the list at

@@ -275,8 +275,12 @@ Longest planChains(Model& m, Random& rng, int p) {
   // Keyed on the geometry itself (its stamp): boards of one edge count can differ.
   if (ix.geometryStamp != m.geometryStamp || ix.edgeCount != m.edgeCount || ix.edgeCount == 0)
     indexGeometry(m);
+  return planChainsOn(m, rng, p, usableEdges(m, p, ix));
+}
+
+Longest planChainsOn(Model& m, Random& rng, int p, Bits usable) {
+  const ChainIndex& ix = m.chainIndex;
   const int n = ix.edgeCount;
-  const Bits usable = usableEdges(m, p, ix);
   m.plyMoves[p][0][0] = 0;
   // A length yields chains exactly when one exists, so the lengths above the longest
   // chain only cost their shuffles' draws.
@@ -306,6 +310,11 @@ void findChains(Model& m, Random& rng, int p) {
   // Width 0 (no computer move yet in the run) searches as width 1 does: the first chain
   // of the true forced length, not the end of a greedy descent that can stop short of it.
   const Longest longest = planChains(m, rng, p);
+  listPlanned(m, p, longest, m.edgeOrder, m.moveWidth >= 1 ? m.moveWidth : 1);
+}
+
+void findChainsOn(Model& m, Random& rng, int p, Bits usable) {
+  const Longest longest = planChainsOn(m, rng, p, usable);
   listPlanned(m, p, longest, m.edgeOrder, m.moveWidth >= 1 ? m.moveWidth : 1);
 }
 

@@ -30,12 +30,12 @@ bool remember(ChainStream& cs, Bits set) {
   }
 }
 
-}  // namespace
+int streamWidth(const Model& m) {
+  return m.moveWidth >= 1 ? m.moveWidth : 1;
+}
 
-bool openChains(Model& m, Random& rng, int p, ChainStream& cs) {
-  const int width = m.moveWidth >= 1 ? m.moveWidth : 1;
-  if (width >= maxChains) return false;
-  cs.plan = planChains(m, rng, p);
+bool startStream(Model& m, int p, ChainStream& cs) {
+  const int width = streamWidth(m);
   cs.width = width;
   cs.next = 1;
   cs.depth = 0;
@@ -53,6 +53,20 @@ bool openChains(Model& m, Random& rng, int p, ChainStream& cs) {
     cs.stamp = 1;
   }
   return true;
+}
+
+}  // namespace
+
+bool openChains(Model& m, Random& rng, int p, ChainStream& cs) {
+  if (streamWidth(m) >= maxChains) return false;
+  cs.plan = planChains(m, rng, p);
+  return startStream(m, p, cs);
+}
+
+bool openChainsOn(Model& m, Random& rng, int p, ChainStream& cs, Bits usable) {
+  if (streamWidth(m) >= maxChains) return false;
+  cs.plan = planChainsOn(m, rng, p, usable);
+  return startStream(m, p, cs);
 }
 
 // The depth-first walk of findChains for one length, paused after each new set and taken

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "ai/search.h"
+#include "ai/search_helpers.h"
 #include "engine/chains.h"
 #include "support/headless_platform.h"
 #include "support/literal_search.h"
@@ -50,8 +53,14 @@ void mix(uint64_t v) {
   }
 }
 
+// What a case found, so that its run with helper threads can be held to the same.
+using Found = std::tuple<uint64_t, uint64_t, uint64_t, uint64_t, std::string, int>;
+std::map<std::string, Found> found;
+
 void runSearchCase(benchmark::State& state, const Position& pos, uint64_t setup, int level, int cap,
-                   bool literal) {
+                   bool literal, int threads = 1, const std::string& key = {}) {
+  std::unique_ptr<SearchHelpers> helpers;
+  if (threads > 1) helpers = std::make_unique<SearchHelpers>(threads);
   auto start = makeSearchPosition(pos.rows, pos.cols, setup, pos.plies, setup * 1000 + 7);
   auto m = std::make_unique<Model>();
   auto st = std::make_unique<SearchState>();
@@ -69,7 +78,7 @@ void runSearchCase(benchmark::State& state, const Position& pos, uint64_t setup,
     testing::HeadlessPlatform hp;
     state.ResumeTiming();
     GameContext g{hp.p, settings, *m, rng};
-    Search s{g, *st, display};
+    Search s{g, *st, display, helpers.get()};
     if (literal)
       runSearchLiteral(s);
     else
@@ -84,6 +93,16 @@ void runSearchCase(benchmark::State& state, const Position& pos, uint64_t setup,
   state.counters["score"] = st->chosenScore;
   state.counters["draws"] = static_cast<double>(rng.counter);
   state.SetLabel(move.empty() ? "-" : move);
+  const Found result{st->nodes, st->leaves, st->chainSearches, rng.counter, move, st->chosenScore};
+  if (helpers) {
+    // Helpers must leave every figure as the search alone gives it.
+    const auto alone = found.find(key);
+    state.counters["sameAsAlone"] = alone != found.end() && alone->second == result ? 1 : 0;
+    state.counters["taken"] = static_cast<double>(helpers->taken);
+    state.counters["missed"] = static_cast<double>(helpers->missed);
+    return;
+  }
+  if (!literal) found[key] = result;
   if (!literal) {
     for (uint64_t v : {st->nodes, st->leaves, st->chainSearches, rng.counter, moveHash,
                        static_cast<uint64_t>(st->chosenScore)})
@@ -109,11 +128,20 @@ const bool registered = [] {
         if (cap > 0) name += "/depth" + std::to_string(cap);
         name += "/setup" + std::to_string(setup);
         benchmark::RegisterBenchmark(name.c_str(),
-                                     [&pos, setup, level, cap](benchmark::State& s) {
-                                       runSearchCase(s, pos, setup, level, cap, false);
+                                     [&pos, setup, level, cap, name](benchmark::State& s) {
+                                       runSearchCase(s, pos, setup, level, cap, false, 1, name);
                                      })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
+        // The same with one helper thread at the root, on the positions where it pays.
+        if (level >= 6 && pos.plies < 15)
+          benchmark::RegisterBenchmark((name + "/threads2").c_str(),
+                                       [&pos, setup, level, cap, name](benchmark::State& s) {
+                                         runSearchCase(s, pos, setup, level, cap, false, 2, name);
+                                       })
+              ->Iterations(1)
+              ->Unit(benchmark::kMillisecond)
+              ->UseRealTime();
         // The search as written, where it takes seconds rather than hours.
         if (level <= 5 || (cap > 0 && setup == setups[0]) ||
             (pos.rows * pos.cols < 30 && setup == setups[0]))

@@ -5,6 +5,7 @@
 #include "ai/five_sets.h"
 #include "ai/leaf_probe.h"
 #include "ai/pre_leaf.h"
+#include "ai/search_helpers.h"
 #include "ai/search_steps.h"
 #include "engine/chain_search.h"
 #include "engine/chain_stream.h"
@@ -148,10 +149,25 @@ void scoreLeaf(Search& s, int p) {
   s.display.evaluationCounter();
 }
 
+// Helpers work only between a node's second move and the end of its loop, so that none
+// outlives it or runs while its first move's subtree uses them.
+struct HelpersAtNode {
+  explicit HelpersAtNode(SearchHelpers* h) : helpers(h) {}
+  ~HelpersAtNode() {
+    if (begun) helpers->stopAll();
+  }
+  HelpersAtNode(const HelpersAtNode&) = delete;
+  HelpersAtNode& operator=(const HelpersAtNode&) = delete;
+  SearchHelpers* helpers;
+  bool begun = false;
+};
+
 void searchMoves(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
   int count = st.counted[p] ? st.countedMoves[p] : chainCount(m.plyMoves[p]);
+  HelpersAtNode helped(helpersApply(s, p) ? s.helpers : nullptr);
+  uint64_t perMove = 0;
   for (st.tryIndex[p] = 1; st.tryIndex[p] <= count || moreMoves(s, p, count); ++st.tryIndex[p]) {
     const int i = st.tryIndex[p];
     if (--st.pollCountdown < 0) {
@@ -163,12 +179,20 @@ void searchMoves(Search& s, int p) {
       // The poll step just taken was the first of the children passed in bulk.
       continue;
     }
+    if (helped.helpers != nullptr && i == 2 && !helped.begun) {
+      helped.helpers->beginNode(s, p);
+      helped.begun = true;
+    }
     if (st.counted[p])
       countedTry(s, p, i);
     else
       TryMove(s, p, i);
     s.display.window(p);
-    SearchNode(s);
+    // A trace switched on meanwhile shows every node from here on.
+    if (helped.begun && helpersApply(s, p))
+      searchChildWithHelpers(s, p, i, count, perMove);
+    else
+      SearchNode(s);
     if (st.streamed[p] && (s.g.s.debugLevel > 0 || s.display.tracing())) {
       while (nextChain(m, p, st.streams[p])) {
       }
@@ -326,6 +350,10 @@ void RecordBest(Search& s, int p, int i) {
 void PollSearchKeys(Search& s) {
   GameContext& g = s.g;
   SearchState& st = s.st;
+  if (st.stop != nullptr && st.stop->load(std::memory_order_relaxed)) {
+    st.searchInterrupted = -1;
+    return;
+  }
   if (g.s.quitRequested) {
     st.interruptCode = 3;
     st.searchInterrupted = -1;

@@ -8,10 +8,14 @@
 
 namespace velmox {
 
+class SearchHelpers;
+
 struct Search {
   GameContext& g;
   SearchState& st;
   SearchDisplay& display;
+  // Threads that may search later root moves ahead of their turn; none by default.
+  SearchHelpers* helpers = nullptr;
 };
 
 // Level table, deepening and the result in pendingMove and chosenScore. The plies must be

@@ -1,6 +1,7 @@
 // The computer's search tables and scalars, one plain struct per computer move or test.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/chain_stream.h"
@@ -69,6 +70,9 @@ struct SearchState {
   uint64_t tries = 0;
 
   SearchShortcuts shortcuts;
+  // Set from another thread to call the search off at its next key poll, as Esc would
+  // without an answer; a helper's search of a root move (search_helpers.h) has one.
+  const std::atomic<bool>* stop = nullptr;
   // Tests and benchmarks: the deepest iteration, when above 0 and below maxDepth.
   int16_t depthCap = 0;
 };

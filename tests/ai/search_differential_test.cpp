@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ai/search.h"
+#include "ai/search_helpers.h"
 #include "engine/chains.h"
 #include "support/headless_platform.h"
 #include "support/literal_chains.h"
@@ -117,7 +118,7 @@ std::string describe(const Case& c) {
 
 Outcome run(const Model& start, const Case& c, bool literal, SearchShortcuts shortcuts,
             ChainSearch chains = nullptr, int64_t escAt = 0, int64_t traceFrom = 0,
-            int64_t traceTo = 0) {
+            int64_t traceTo = 0, SearchHelpers* helpers = nullptr) {
   auto m = std::make_unique<Model>(start);
   testing::HeadlessPlatform hp;
   Settings settings;
@@ -135,7 +136,7 @@ Outcome run(const Model& start, const Case& c, bool literal, SearchShortcuts sho
   display.settings = &settings;
   display.traceFrom = traceFrom;
   display.traceTo = traceTo;
-  Search s{g, *st, display};
+  Search s{g, *st, display, helpers};
   m->pendingMove[0] = 0;
   if (literal)
     runSearchLiteral(s, chains);
@@ -257,6 +258,30 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
   RecordProperty("positions", compared);
   // The Esc comparisons above stopped searches part of the way in most positions.
   EXPECT_GT(interrupted, compared / 6);
+}
+
+// Helper threads searching later moves ahead, from predicted counters and windows: every
+// figure as the search alone gives it, wherever the predictions hold or fail. The screen
+// is sent at other moments while the node waits for a helper, so only its count differs.
+TEST(SearchDifferential, HelperThreadsChangeNothing) {
+  SearchHelpers helpers(3);
+  int compared = 0;
+  for (const Case& c : cases()) {
+    // Helpers work on subtrees of three plies or more.
+    const int depth = c.cap > 0 ? c.cap : c.level + 3;
+    if (depth < 4) continue;
+    auto start = makeSearchPosition(c.rows, c.cols, c.setup, c.plies, c.setup * 31 + c.plies);
+    Outcome want = run(*start, c, true, {});
+    Outcome got = run(*start, c, false, {}, nullptr, 0, 0, 0, &helpers);
+    want.sends = got.sends = 0;
+    expectSame(want, got, describe(c) + " helpers");
+    ++compared;
+    if (::testing::Test::HasFailure()) break;
+  }
+  RecordProperty("positions", compared);
+  // Both ways through: results taken, and predictions that failed.
+  EXPECT_GT(helpers.taken, 100u);
+  EXPECT_GT(helpers.missed, 10u);
 }
 
 // The oracle itself on the chain search written plainly, on a few small positions.

@@ -9,9 +9,9 @@ void ComputerMove(Search& s, BoardState& board) {
   if (chooseComputerMove(s, board)) makeMove(s.g, board, true, s.st.chosenScore);
 }
 
-void ComputerMove(GameContext& g, BoardState& board, SearchState& st) {
+void ComputerMove(GameContext& g, BoardState& board, SearchState& st, SearchHelpers* helpers) {
   ThinkingDisplay display(g, st);
-  Search s{g, st, display};
+  Search s{g, st, display, helpers};
   ComputerMove(s, board);
 }
 

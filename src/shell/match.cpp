@@ -226,7 +226,7 @@ void playTurn(Program& g, BoardState& position, bool& aborted) {
         s.roundNo <= 20 ? std::string("THINKING") : std::string("\x10\x11");
     showSideMessage(g.game, m.sideToMove, thinking, 2);
     g.search = SearchState{};
-    ComputerMove(g.game, position, g.search);
+    ComputerMove(g.game, position, g.search, g.searchHelpers.get());
     if (!g.search.searchInterrupted) return;
     switch (g.search.interruptCode) {
       case 1:

@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include <thread>
+
 #include "shell/banner.h"
 #include "shell/files/saved_files.h"
 #include "shell/function_keys.h"
@@ -20,6 +22,11 @@ void detectDisplayAndSound(platform::Platform& p, const RunOptions& options, int
   p.screen.colourSignal = colorMode != 0;
   ++p.screen.version;
   soundOn = options.soundOff ? 0 : -1;
+}
+
+int searchThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores < 2 ? 1 : cores > 4 ? 4 : static_cast<int>(cores);
 }
 
 void armHandlers(Program& g) {

@@ -1,6 +1,9 @@
 // Everything one run of the game holds, in one place a test can create afresh.
 #pragma once
 
+#include <memory>
+
+#include "ai/search_helpers.h"
 #include "ai/search_state.h"
 #include "engine/tables.h"
 #include "help/instructions.h"
@@ -24,7 +27,12 @@ struct Program {
   SearchState search;
   ScreenState keyScreen;    // the cursor and colours a function key found
   InstructionsViewer help;  // what the instructions viewer keeps between calls
+  // Threads that share the computer's search; none unless the program starts them.
+  std::unique_ptr<SearchHelpers> searchHelpers;
 };
+
+// Threads for the computer's search on this machine: its cores, up to four, or 1.
+int searchThreads();
 
 // Thrown by the exit sequence once everything is saved: the program ends where it stands.
 struct ProgramExit {};

@@ -27,6 +27,8 @@ int runProgram(int argc, char** argv) {
 
   auto g = std::make_unique<Program>();
   g->options = parseRunOptions(commandTail(argc, argv));
+  if (const int threads = searchThreads(); threads > 1)
+    g->searchHelpers = std::make_unique<SearchHelpers>(threads);
 
   std::string error;
   std::string failure;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/computer_move.h"
+#include "ai/search_helpers.h"
 #include "engine/chain_search.h"
 #include "engine/chains.h"
 #include "engine/moves.h"
@@ -139,8 +140,12 @@ TEST(Search, KeysDuringTheSearch) {
       {"! answered Y", "!", 1, 0, false, true, true, 2, false, 0, 1},
       {"other key dropped", "x", 1, 0, false, false, false, 0, true, 0, 0},
   };
+  // Alone, and with helper threads that the search waits for while it serves the keys.
+  SearchHelpers helpers(3);
+  for (SearchHelpers* h : {static_cast<SearchHelpers*>(nullptr), &helpers})
   for (auto c : cases) {
     SearchFixture f(makeSearchPosition(6, 8, 4, 0, 1), 3);
+    f.s.helpers = h;
     f.settings.pauseSeconds = 3;
     f.display.key = c.key;
     f.display.keyAtAdoption = c.atAdoption;
@@ -165,6 +170,7 @@ TEST(Search, KeysDuringTheSearch) {
       EXPECT_LE(f.display.evaluations - f.display.evaluationsAtKey, 4) << c.name;
     }
   }
+  EXPECT_GT(helpers.taken, 0u) << "the helpers took part";
 }
 
 TEST(Search, ClosedTerminalDuringTheSearch) {

@@ -32,7 +32,10 @@ bool countsMoves(Search& s, int p) {
       !(st.groupsKeepFives[p] || everyChildKeepsFives(st.fives[p])))
     return false;
   const Bits usable = st.usableAt[p];
-  const int listed = st.shortcuts.countFives ? fivesUpTo(m.chainIndex, usable, m.moveWidth)
+  const bool plenty =
+      st.fives[p].count > 0 && familyFives(st.fives[p], usable, 0) >= m.moveWidth;
+  const int listed = st.shortcuts.countFives
+                         ? (plenty ? m.moveWidth : fivesUpTo(m.chainIndex, usable, m.moveWidth))
                      : fiveSetsAtLeast(m.chainIndex, usable, m.moveWidth) ? m.moveWidth
                                                                           : 0;
   if (listed < 2) return false;

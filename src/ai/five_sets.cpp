@@ -56,6 +56,21 @@ struct FiveCount {
 
 }  // namespace
 
+// For a set S of the family and a usable edge x touching it, S and x make a connected set
+// of six, whose spanning tree has a leaf y other than x; without y it is a connected
+// five-set holding x and four edges of S. Those sets differ for different x (each holds its
+// own x, outside S), differ from S, and, the sets being disjoint, a set holding four edges
+// of S is neither another set of the family nor made from one.
+int familyFives(const FiveFamily& f, Bits usable, Bits moved) {
+  int sets = 0;
+  for (int i = 0; i < f.count; ++i) {
+    const Bits set = bits(f.set[i]);
+    if ((set & moved) != 0) continue;
+    sets += 1 + population(bits(f.near[i]) & usable);
+  }
+  return sets;
+}
+
 int connectedFives(const ChainIndex& ix, Bits usable, int cap) {
   if (cap <= 0) return 0;
   FiveCount c{ix, 0, cap};
@@ -105,6 +120,7 @@ void keepUnbroken(const FiveFamily& parent, const MoveRecord* move, FiveFamily& 
   for (int i = 0; i < parent.count; ++i) {
     if ((bits(parent.set[i]) & moved) != 0) continue;
     child.set[kept] = parent.set[i];
+    child.near[kept] = parent.near[i];
     child.group[kept++] = parent.group[i];
   }
   child.count = static_cast<int8_t>(kept);
@@ -124,6 +140,12 @@ void fillFivesIn(const ChainIndex& ix, Bits usable, FiveFamily& f, int want) {
   if (kept < want)
     f.count = static_cast<int8_t>(
         kept + collectFives(ix, usable & ~covered, want - kept, f.set + kept));
+  for (int i = kept; i < f.count; ++i) {
+    Bits near = 0;
+    for (Bits rest = bits(f.set[i]); rest != 0; rest &= rest - 1)
+      near |= bits(ix.neighbourMask[lowest(rest)]);
+    f.near[i] = edgeMask(near & ~bits(f.set[i]));
+  }
   if (f.count >= parentHands) {
     for (int i = 0; i < f.count; ++i) f.group[i] = 0;
   } else {

@@ -16,6 +16,10 @@ int collectFives(const ChainIndex& ix, edgebits::Bits remaining, int need, EdgeM
 // five-edge chains at a width of cap, when the forced length is 5.
 int connectedFives(const ChainIndex& ix, edgebits::Bits usable, int cap);
 
+// A lower bound of the connected five-sets among usable, from the sets of f that miss
+// moved (the family's sets lie on usable edges, but for those of moved).
+int familyFives(const FiveFamily& f, edgebits::Bits usable, edgebits::Bits moved);
+
 // The sets of parent that move (null: none removed) leaves whole, with their groups.
 void keepUnbroken(const FiveFamily& parent, const MoveRecord* move, FiveFamily& child);
 

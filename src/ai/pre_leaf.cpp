@@ -168,6 +168,20 @@ int fivesUpTo(const ChainIndex& ix, Bits usable, int cap) {
   return fiveSetsAtLeast(ix, usable, cap) ? cap : connectedFives(ix, usable, cap);
 }
 
+namespace {
+
+// The parent's family less the sets its move broke bounds the count first, cheaply.
+int fivesHere(const Search& s, int p) {
+  const SearchState& st = s.st;
+  const int width = s.g.m.moveWidth;
+  const FiveFamily& parent = st.fives[p - 1];
+  if (parent.count > 0 && familyFives(parent, st.usableAt[p], triedEdges(s, p - 1)) >= width)
+    return width;
+  return fivesUpTo(s.g.m.chainIndex, st.usableAt[p], width);
+}
+
+}  // namespace
+
 bool settlePreLeaf(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
@@ -186,7 +200,7 @@ bool settlePreLeaf(Search& s, int p) {
   // Every connected five-set is a chain and the list holds each set once, up to the width:
   // its length is the number of sets up to the width, and the moves are not needed.
   const bool counts = st.shortcuts.countFives;
-  const int listed = cut ? 1 : counts ? fivesUpTo(m.chainIndex, st.usableAt[p], m.moveWidth) : 0;
+  const int listed = cut ? 1 : counts ? fivesHere(s, p) : 0;
   const bool full = !cut && listed == m.moveWidth;
   if (cut || full || counts) {
     skipRandom(s.g.rng, 2 * n);

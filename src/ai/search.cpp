@@ -78,13 +78,6 @@ bool moreMoves(Search& s, int p, int& count) {
   return true;
 }
 
-edgebits::Bits triedEdges(const Search& s, int p) {
-  edgebits::Bits moved = 0;
-  if (!s.st.tryRemoved[p]) return moved;
-  const MoveRecord& move = s.g.m.plyMoves[p][s.st.tryIndex[p]];
-  for (int k = 1; k <= move[0]; ++k) moved |= edgebits::bitOf(move[k]);
-  return moved;
-}
 
 // The leaf's board is its grandparent's with the two tried moves' edges removed (none for
 // a try that failed or was left off). Where the grandparent's groups keep a chain of five

@@ -29,6 +29,7 @@ struct SearchShortcuts {
 struct FiveFamily {
   static constexpr int most = maxEdges / maxChainLength;
   EdgeMask set[most] = {};
+  EdgeMask near[most] = {};  // the edges that touch a set and lie outside it
   uint8_t group[most] = {};
   int8_t count = -1;
 };

@@ -35,6 +35,15 @@ inline void passQuietly(Search& s, uint32_t services, int pollSteps) {
 // both sides (2 * 2 * edgeCount draws), none of which can poll a key (quietServices).
 void countQuietLeaves(Search& s, int leaves);
 
+// The edges the try under way at ply p removed; none for a try that failed or was left off.
+inline edgebits::Bits triedEdges(const Search& s, int p) {
+  edgebits::Bits moved = 0;
+  if (!s.st.tryRemoved[p]) return moved;
+  const MoveRecord& move = s.g.m.plyMoves[p][s.st.tryIndex[p]];
+  for (int k = 1; k <= move[0]; ++k) moved |= edgebits::bitOf(move[k]);
+  return moved;
+}
+
 inline void listChains(Search& s, int p) {
   ++s.st.chainSearches;
   findChains(s.g.m, s.g.rng, p);

@@ -1,6 +1,7 @@
 #include "ai/five_sets.h"
 
 #include "ai/leaf_probe.h"
+#include "ai/pre_leaf.h"
 
 namespace velmox {
 
@@ -179,8 +180,13 @@ void inheritFives(Search& s, int p) {
     if (mine.count < grandparentHands) fillFivesIn(m.chainIndex, st.usableAt[p], mine, FiveFamily::most);
     return;
   }
-  if ((p < st.searchDepth - 1 && handed) || st.groupsKeepFives[p] || everyChildKeepsFives(mine))
-    return;
+  if ((p < st.searchDepth - 1 && handed) || everyChildKeepsFives(mine)) return;
+  // The groups may tell it without filling up; they are asked only where the sets kept do
+  // not tell it, since flooding them costs more than keeping sets.
+  if (p == st.searchDepth - 1) {
+    noteGroupsForGrandchildren(s, p);
+    if (st.groupsKeepFives[p]) return;
+  }
   fillFivesIn(m.chainIndex, st.usableAt[p], mine, handed ? parentHands : FiveFamily::most);
 }
 

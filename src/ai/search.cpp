@@ -261,8 +261,9 @@ void SearchNode(Search& s) {
     // This board is the parent's at its entry less the edges its try removed.
     st.usableAt[p] = p >= 2 ? st.usableAt[p - 1] & ~triedEdges(s, p - 1) : usableEdges(m, p);
     st.groupsKeepFives[p] = false;
-    if (p == st.searchDepth - 1) noteGroupsForGrandchildren(s, p);
     inheritFives(s, p);
+    // Without a family the groups alone may tell it (inheritFives asks them otherwise).
+    if (p == st.searchDepth - 1 && st.fives[p].count < 0) noteGroupsForGrandchildren(s, p);
     if (p == st.searchDepth - 1) noteFivesForChildren(s, p);
     if (settlePreLeaf(s, p)) {
       st.ply = p - 1;

@@ -177,7 +177,10 @@ void inheritFives(Search& s, int p) {
   // tree, and the nodes two plies above the pre-leaf ones for their children, which would
   // otherwise each fill up alike: sixteen leave every child the eleven that settle its own.
   if (p == st.searchDepth - 2 && handed) {
-    if (mine.count < grandparentHands) fillFivesIn(m.chainIndex, st.usableAt[p], mine, FiveFamily::most);
+    // Too few edges for twelve sets, and no child could keep eleven.
+    const bool room = population(st.usableAt[p]) >= (parentHands + 1) * maxChainLength;
+    if (mine.count < grandparentHands && room)
+      fillFivesIn(m.chainIndex, st.usableAt[p], mine, FiveFamily::most);
     return;
   }
   if ((p < st.searchDepth - 1 && handed) || everyChildKeepsFives(mine)) return;

@@ -95,8 +95,8 @@ int quietLeafCount(const Search& s, int most) {
 }
 
 bool applies(const Search& s, int p) {
-  return s.st.shortcuts.preLeaf && s.g.s.debugLevel <= 0 && p >= 2 && p == s.st.searchDepth &&
-         s.g.m.moveWidth >= 1;
+  return s.st.shortcuts.preLeaf && s.g.s.debugLevel <= 0 && !s.display.tracing() && p >= 2 &&
+         p == s.st.searchDepth && s.g.m.moveWidth >= 1;
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ constexpr int smallBoardEdges = 40;  // the 4 x 4 board
 // before Evaluate reads it).
 bool cutsAtFirstMove(const Search& s, int p) {
   const SearchState& st = s.st;
-  if (!st.shortcuts.firstChain || s.g.s.debugLevel > 0 || st.plyHi[p] > 0 || s.g.m.moveWidth < 1)
+  if (!st.shortcuts.firstChain || s.g.s.debugLevel > 0 || s.display.tracing() ||
+      st.plyHi[p] > 0 || s.g.m.moveWidth < 1)
     return false;
   return st.searchDepth == p || (st.searchDepth == p + 1 && handsFivesToGrandchildren(st, p));
 }
@@ -58,12 +59,14 @@ void listFirstChain(Search& s, int p) {
 // entry by entry from the same walk (chain_stream.h), it gives them the same moves, and
 // the draws and edgeOrder are taken at once as findChains takes them. Only its count is
 // short until the walk is done, which nothing reads with the trace off (as above); a trace
-// switched on below the node shows counts, so the list is then made whole.
+// switched on below the node shows counts, so the list is then made whole. The trace is
+// off only when it is off now and also was at this node's entry, where the display took
+// its level: one switched off at the node's own event service still shows its tries.
 bool openStream(Search& s, int p) {
   SearchState& st = s.st;
   // With hi > 0 a node on a large board mostly tries every move, and the whole list is
   // faster made at once; on the smallest boards won and lost scores cut such nodes too.
-  if (!st.shortcuts.lazyList || s.g.s.debugLevel > 0) return false;
+  if (!st.shortcuts.lazyList || s.g.s.debugLevel > 0 || s.display.tracing()) return false;
   if (st.plyHi[p] > 0 && s.g.m.edgeCount > smallBoardEdges) return false;
   if (!openChainsOn(s.g.m, s.g.rng, p, st.streams[p], st.usableAt[p])) return false;
   ++st.chainSearches;

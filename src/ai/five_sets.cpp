@@ -184,6 +184,10 @@ void inheritFives(Search& s, int p) {
     return;
   }
   if ((p < st.searchDepth - 1 && handed) || everyChildKeepsFives(mine)) return;
+  // A node with hi <= 0 cuts after its first move where its child scores 0, and lists the
+  // moves one by one as its tries reach them: a certificate here would spare only one
+  // check in that child, which makes its own more cheaply (one move away, not two).
+  if (p == st.searchDepth - 1 && handed && st.plyHi[p] <= 0 && st.shortcuts.lazyList) return;
   // The groups may tell it without filling up; they are asked only where the sets kept do
   // not tell it, since flooding them costs more than keeping sets.
   if (p == st.searchDepth - 1) {

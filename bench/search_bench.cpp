@@ -133,8 +133,8 @@ const bool registered = [] {
                                      })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        // The same with one helper thread at the root, on the positions where it pays.
-        if (level >= 6 && pos.plies < 15)
+        // The same with one helper thread, at the two levels the goals name.
+        if ((level == 6 || level == 9) && pos.plies < 15)
           benchmark::RegisterBenchmark((name + "/threads2").c_str(),
                                        [&pos, setup, level, cap, name](benchmark::State& s) {
                                          runSearchCase(s, pos, setup, level, cap, false, 2, name);

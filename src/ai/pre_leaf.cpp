@@ -113,6 +113,41 @@ bool keepsFiveIn(const ChainIndex& ix, Bits usable) {
          disjointFivesIn(ix, usable, childNeeds) >= childNeeds;
 }
 
+// A node with a group of five or more edges has forced length 5, so each move is a
+// connected five-set, inside one group. With that group B the only one of five or more,
+// the move lies in B and leaves |B| - 5 of its edges, so no piece of B has more; the other
+// groups stay as they were, the largest with m edges. With |B| - 5 <= m the largest group
+// left has m edges after every move, and that is every child's forced length.
+int childLengthIn(const ChainIndex& ix, Bits usable, bool even) {
+  const int whole = (ix.corners ? 25 : 41) + maxChainLength;  // as groupsKeepFive for one move
+  const int count = population(usable);
+  int large = 0, largeSize = 0, nextLargest = 0;
+  if (count >= 2 * maxChainLength || even) {
+    for (Bits remaining = usable; remaining != 0;) {
+      Bits group = bitOf(lowest(remaining));
+      int size = 0;
+      for (Bits frontier = group; frontier != 0; ++size) {
+        if (size == whole) return maxChainLength;
+        const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
+        group |= added;
+        frontier = (frontier & (frontier - 1)) | added;
+      }
+      remaining &= ~group;
+      if (size < maxChainLength) {
+        nextLargest = size > nextLargest ? size : nextLargest;
+        continue;
+      }
+      if (++large > 1) return maxChainLength;
+      largeSize = size;
+    }
+  }
+  if (even && large == 1 && largeSize - maxChainLength <= nextLargest) return nextLargest;
+  if (count >= childNeeds * maxChainLength &&
+      disjointFivesIn(ix, usable, childNeeds) >= childNeeds)
+    return maxChainLength;
+  return -1;
+}
+
 bool handsFivesToGrandchildren(const SearchState& st, int p) {
   return st.groupsKeepFives[p] || st.fivesHanded[p] >= parentHands ||
          everyChildKeepsFives(st.fives[p]);
@@ -136,6 +171,16 @@ void noteFivesForChildren(Search& s, int p) {
       static_cast<int8_t>(disjointFivesIn(s.g.m.chainIndex, usable, parentHands));
 }
 
+namespace {
+
+// Both chain searches of a leaf of forced length `length` (probeLeafOfLength).
+uint64_t leafDraws(const Model& m, int length) {
+  const int tried = maxChainLength + 1 - (length >= 2 ? length : 2);
+  return 2 * 2 * static_cast<uint64_t>(m.chainIndex.edgeCount) * static_cast<uint64_t>(tried);
+}
+
+}  // namespace
+
 // With symmetric, claw-free lists every connected set of five usable edges is a chain, so
 // K disjoint ones mean forced length 5. A move removes at most five edges, each from at
 // most one of the sets, so with K >= 6 every child keeps one (and a parent with K >= 11
@@ -147,9 +192,12 @@ void noteFivesForChildren(Search& s, int p) {
 //   shown and the next iteration clears it, so it is left alone.
 // - hi > 0: every listed move scores 0; the list gives their count, or the five-sets do
 //   (bestLine(p) left alone as above).
+// Where every child has one forced length L below 5 (childLengthIn) the same holds with
+// the leaves' draws for L; with L < 2 every leaf has no chain and scores -32767, so the
+// first move scores +32767 >= hi and cuts whatever hi is.
 // Each skipped try and leaf still takes its event services, poll and counts in the order
 // of the search as written, so keys and the screen see the same sequence.
-void countQuietLeaves(Search& s, int leaves) {
+void countQuietLeaves(Search& s, int leaves, int length) {
   if (leaves <= 0) return;
   SearchState& st = s.st;
   const auto k = static_cast<uint64_t>(leaves);
@@ -158,7 +206,7 @@ void countQuietLeaves(Search& s, int leaves) {
   st.leaves += k;
   st.chainSearches += 2 * k;
   st.evalCount += leaves;
-  skipRandom(s.g.rng, 4 * static_cast<uint64_t>(s.g.m.chainIndex.edgeCount) * k);
+  skipRandom(s.g.rng, leafDraws(s.g.m, length) * k);
   passQuietly(s, leafServices * static_cast<uint32_t>(leaves), leaves);
   // Sets the counter to be written at the next send; once is as many times.
   s.display.evaluationCounter();
@@ -174,13 +222,17 @@ bool settlePreLeaf(Search& s, int p) {
   if (!applies(s, p)) return false;
   // Six sets here, or sets in two groups, kept from the parent's family (five_sets.h);
   // else six by the parent's count, or found afresh (a set of five is a chain, so the
-  // forced length is 5 too).
+  // forced length is 5 too), or one length for every child read off the groups.
+  int length = maxChainLength;  // every child's forced length
   if (!st.groupsKeepFives[p - 1] && !movedKeepsFives(s, p) &&
-      st.fivesHanded[p - 1] < parentHands &&
-      !(groupsGiveChains(m) && keepsFiveIn(m.chainIndex, st.usableAt[p])))
-    return false;
+      st.fivesHanded[p - 1] < parentHands) {
+    if (!groupsGiveChains(m)) return false;
+    length = childLengthIn(m.chainIndex, st.usableAt[p], st.shortcuts.evenLeaves);
+    if (length < 0) return false;
+  }
   const uint64_t n = static_cast<uint64_t>(m.chainIndex.edgeCount);
-  const bool cut = st.plyHi[p] <= 0;
+  const int16_t leafScore = length >= 2 ? 0 : lostScore;
+  const bool cut = st.plyHi[p] <= 0 || length < 2;
   int count = 1;
   ++st.chainSearches;
   // Every connected five-set is a chain and the list holds each set once, up to the width:
@@ -201,7 +253,7 @@ bool settlePreLeaf(Search& s, int p) {
     // From the second leaf on nothing here changes but counts, draws and services.
     if (st.tryIndex[p] >= 2 && st.shortcuts.bulkLeaves) {
       const int bulk = quietLeafCount(s, count - st.tryIndex[p]);
-      countQuietLeaves(s, bulk);
+      countQuietLeaves(s, bulk, length);
       st.tryIndex[p] = static_cast<int16_t>(st.tryIndex[p] + bulk);
     }
     if (--st.pollCountdown < 0) {
@@ -215,12 +267,12 @@ bool settlePreLeaf(Search& s, int p) {
     ++st.leaves;
     serve(s);  // the leaf's node
     st.chainSearches += 2;
-    skipRandom(s.g.rng, 4 * n);
-    st.plyScore[p + 1] = 0;
+    skipRandom(s.g.rng, leafDraws(m, length));
+    st.plyScore[p + 1] = leafScore;
     ++st.evalCount;
     serve(s);
     s.display.evaluationCounter();
-    st.plyScore[p] = 0;
+    st.plyScore[p] = static_cast<int16_t>(-leafScore);
     if (st.plyScore[p] > st.plyBest[p]) {
       st.plyBest[p] = st.plyScore[p];
       if (!cut && !full && !counts) st.bestLine[p] = m.plyMoves[p][st.tryIndex[p]];

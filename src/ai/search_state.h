@@ -21,6 +21,7 @@ struct SearchShortcuts {
   bool countFives = true;    // a list of five-edge chains read only for its length is counted
   bool leafFromList = true;  // a leaf's forced length read off its parent's list
   bool groupBounds = true;   // large groups of edges stand for five-sets two moves away
+  bool evenLeaves = true;    // the leaves below a node whose moves all leave one length are counted
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.

@@ -42,6 +42,44 @@ TEST(PreLeafCertificate, EveryListedMoveKeepsAChainOfFiveWhenItSaysSo) {
   EXPECT_GT(refused, 10);
 }
 
+// The length read off the groups is checked on every listed move, most of all where it
+// is below five: there one edge too many in the large group would let a move leave more.
+TEST(PreLeafCertificate, EveryListedMoveLeavesTheLengthTheGroupsName) {
+  int below = 0, lost = 0, refused = 0;
+  Random rng;
+  seedRandom(rng, 9);
+  for (int rows : {4, 5, 6})
+    for (uint64_t seed = 1; seed <= 6; ++seed)
+      for (int usable = 5; usable <= 40; usable += 1) {
+        auto m = makeBoard(rows, rows + 2, seed);
+        if (usable > usableCount(*m, 1)) continue;
+        keepUsable(*m, 1, usable, rng);
+        ASSERT_TRUE(groupsGiveChains(*m));
+        const edgebits::Bits edges = usableEdges(*m, 1);
+        const int says = childLengthIn(m->chainIndex, edges, true);
+        // Without the groups' reading only the chain of five is ever named.
+        const int plain = childLengthIn(m->chainIndex, edges, false);
+        EXPECT_TRUE(plain == says || (plain == -1 && says < maxChainLength));
+        if (says < 0) {
+          ++refused;
+          continue;
+        }
+        if (says < maxChainLength) ++(says < 2 ? lost : below);
+        ASSERT_EQ(forcedLengthByGroups(*m, 1), maxChainLength);
+        m->moveWidth = maxChains;
+        findChains(*m, rng, 1);
+        for (int i = 1; i <= chainCount(m->plyMoves[1]); ++i) {
+          copyPly(*m, 2);
+          applyMove(*m, 2, m->plyMoves[1][i].data());
+          ASSERT_EQ(forcedLengthByGroups(*m, 2), says)
+              << rows << " rows, seed " << seed << ", " << usable << " usable, move " << i;
+        }
+      }
+  EXPECT_GT(below, 10);
+  EXPECT_GT(lost, 0);
+  EXPECT_GT(refused, 10);
+}
+
 TEST(PreLeafCertificate, DisjointFivesAreABoundCappedAtWhatIsAsked) {
   auto m = makeBoard(6, 8, 2, true);
   EXPECT_EQ(disjointFives(*m, 1, 11), 11);

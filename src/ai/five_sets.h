@@ -16,6 +16,12 @@ int collectFives(const ChainIndex& ix, edgebits::Bits remaining, int need, EdgeM
 // five-edge chains at a width of cap, when the forced length is 5.
 int connectedFives(const ChainIndex& ix, edgebits::Bits usable, int cap);
 
+// The connected five-sets within group, a connected group of usable edges, each once: how
+// many there are, or -1 when more than cap. byLength[L] counts those whose removal leaves
+// L = max(floor, the largest piece of group left, capped at 5); floor is at most 4.
+int fivesByLength(const ChainIndex& ix, edgebits::Bits group, int floor, int cap,
+                  int byLength[maxChainLength + 1]);
+
 // The sets of parent that move (null: none removed) leaves whole, with their groups.
 void keepUnbroken(const FiveFamily& parent, const MoveRecord* move, FiveFamily& child);
 

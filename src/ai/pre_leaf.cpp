@@ -113,39 +113,66 @@ bool keepsFiveIn(const ChainIndex& ix, Bits usable) {
          disjointFivesIn(ix, usable, childNeeds) >= childNeeds;
 }
 
+namespace {
+
+// The connected groups of a board's usable edges as the pre-leaf certificates read them.
+struct Groups {
+  bool keepsFive = false;  // two groups of five edges or more, or one no single move breaks
+  int large = 0;           // groups of five edges or more
+  Bits largeGroup = 0;     // the one of them, when there is one
+  int largeSize = 0;
+  int nextLargest = 0;     // the largest group below five edges
+};
+
+Groups scanGroups(const ChainIndex& ix, Bits usable) {
+  const int whole = (ix.corners ? 25 : 41) + maxChainLength;  // as groupsKeepFive for one move
+  Groups g;
+  for (Bits remaining = usable; remaining != 0;) {
+    Bits group = bitOf(lowest(remaining));
+    int size = 0;
+    for (Bits frontier = group; frontier != 0; ++size) {
+      if (size == whole) {
+        g.keepsFive = true;
+        return g;
+      }
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
+      group |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    remaining &= ~group;
+    if (size < maxChainLength) {
+      g.nextLargest = size > g.nextLargest ? size : g.nextLargest;
+      continue;
+    }
+    if (++g.large > 1) {
+      g.keepsFive = true;
+      return g;
+    }
+    g.largeGroup = group;
+    g.largeSize = size;
+  }
+  return g;
+}
+
 // A node with a group of five or more edges has forced length 5, so each move is a
 // connected five-set, inside one group. With that group B the only one of five or more,
 // the move lies in B and leaves |B| - 5 of its edges, so no piece of B has more; the other
 // groups stay as they were, the largest with m edges. With |B| - 5 <= m the largest group
 // left has m edges after every move, and that is every child's forced length.
-int childLengthIn(const ChainIndex& ix, Bits usable, bool even) {
-  const int whole = (ix.corners ? 25 : 41) + maxChainLength;  // as groupsKeepFive for one move
+int childLengthOf(const ChainIndex& ix, Bits usable, const Groups& g, bool even) {
   const int count = population(usable);
-  int large = 0, largeSize = 0, nextLargest = 0;
-  if (count >= 2 * maxChainLength || even) {
-    for (Bits remaining = usable; remaining != 0;) {
-      Bits group = bitOf(lowest(remaining));
-      int size = 0;
-      for (Bits frontier = group; frontier != 0; ++size) {
-        if (size == whole) return maxChainLength;
-        const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
-        group |= added;
-        frontier = (frontier & (frontier - 1)) | added;
-      }
-      remaining &= ~group;
-      if (size < maxChainLength) {
-        nextLargest = size > nextLargest ? size : nextLargest;
-        continue;
-      }
-      if (++large > 1) return maxChainLength;
-      largeSize = size;
-    }
-  }
-  if (even && large == 1 && largeSize - maxChainLength <= nextLargest) return nextLargest;
+  if (g.keepsFive) return maxChainLength;
+  if (even && g.large == 1 && g.largeSize - maxChainLength <= g.nextLargest) return g.nextLargest;
   if (count >= childNeeds * maxChainLength &&
       disjointFivesIn(ix, usable, childNeeds) >= childNeeds)
     return maxChainLength;
   return -1;
+}
+
+}  // namespace
+
+int childLengthIn(const ChainIndex& ix, Bits usable, bool even) {
+  return childLengthOf(ix, usable, scanGroups(ix, usable), even);
 }
 
 bool handsFivesToGrandchildren(const SearchState& st, int p) {
@@ -216,6 +243,51 @@ int fivesUpTo(const ChainIndex& ix, Bits usable, int cap) {
   return fiveSetsAtLeast(ix, usable, cap) ? cap : connectedFives(ix, usable, cap);
 }
 
+namespace {
+
+// hi > 0 with one group B of five edges or more: the node has forced length 5 and lists
+// the connected five-sets of B, each once, up to the width. With no more sets than the
+// width it lists all of them and tries every one, in an order that decides only which
+// leaf comes when: a leaf with a chain of two or more scores 0, so none cuts (hi > 0) and
+// every one is reached. Each leaf's draws follow from its forced length (the largest of
+// the next group and the pieces its move leaves of B), and while the services of all the
+// leaves pass quietly nothing can poll a key, send the screen or read the generator
+// between them: the node's counts and draws are those sums, whatever the order.
+// bestLine(p) is left alone as above.
+bool settleBySets(Search& s, int p, const Groups& g) {
+  Model& m = s.g.m;
+  SearchState& st = s.st;
+  const int width = m.moveWidth;
+  if (st.plyHi[p] <= 0 || g.large != 1 || width >= maxChains ||
+      quietLeafCount(s, width) < 1)
+    return false;
+  int byLength[maxChainLength + 1];
+  const int sets = fivesByLength(m.chainIndex, g.largeGroup, g.nextLargest, width, byLength);
+  if (sets < 1 || byLength[0] + byLength[1] > 0 || quietLeafCount(s, sets) < sets) return false;
+  uint64_t draws = 2 * static_cast<uint64_t>(m.chainIndex.edgeCount);  // the node's list
+  for (int length = 2; length <= maxChainLength; ++length)
+    draws += static_cast<uint64_t>(byLength[length]) * leafDraws(m, length);
+  const auto k = static_cast<uint64_t>(sets);
+  ++st.chainSearches;
+  st.tries += k;
+  st.nodes += k;
+  st.leaves += k;
+  st.chainSearches += 2 * k;
+  st.evalCount += sets;
+  skipRandom(s.g.rng, draws);
+  passQuietly(s, leafServices * static_cast<uint32_t>(sets), sets);
+  s.display.evaluationCounter();
+  st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
+  if (st.plyLo[p] < 0) st.plyLo[p] = 0;
+  st.plyBest[p] = 0;
+  st.plyScore[p + 1] = 0;
+  st.plyScore[p] = 0;
+  st.tryIndex[p] = static_cast<int16_t>(sets + 1);
+  return true;
+}
+
+}  // namespace
+
 bool settlePreLeaf(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
@@ -227,8 +299,9 @@ bool settlePreLeaf(Search& s, int p) {
   if (!st.groupsKeepFives[p - 1] && !movedKeepsFives(s, p) &&
       st.fivesHanded[p - 1] < parentHands) {
     if (!groupsGiveChains(m)) return false;
-    length = childLengthIn(m.chainIndex, st.usableAt[p], st.shortcuts.evenLeaves);
-    if (length < 0) return false;
+    const Groups groups = scanGroups(m.chainIndex, st.usableAt[p]);
+    length = childLengthOf(m.chainIndex, st.usableAt[p], groups, st.shortcuts.evenLeaves);
+    if (length < 0) return st.shortcuts.setLeaves && settleBySets(s, p, groups);
   }
   const uint64_t n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   const int16_t leafScore = length >= 2 ? 0 : lostScore;

@@ -22,6 +22,7 @@ struct SearchShortcuts {
   bool leafFromList = true;  // a leaf's forced length read off its parent's list
   bool groupBounds = true;   // large groups of edges stand for five-sets two moves away
   bool evenLeaves = true;    // the leaves below a node whose moves all leave one length are counted
+  bool setLeaves = true;     // the leaves below a node whose list holds every five-set are summed
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.

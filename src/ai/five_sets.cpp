@@ -54,6 +54,29 @@ struct FiveCount {
   }
 };
 
+}  // namespace
+
+// Pieces are flooded until too few edges are left for a larger one.
+int largestPiece(const ChainIndex& ix, Bits rest, int size, int floor) {
+  int best = floor;
+  for (int unseen = size; rest != 0 && unseen > best;) {
+    Bits piece = bitOf(lowest(rest));
+    int edges = 0;
+    for (Bits frontier = piece; frontier != 0; ++edges) {
+      if (edges == maxChainLength - 1) return maxChainLength;
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & rest & ~piece;
+      piece |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    rest &= ~piece;
+    unseen -= edges;
+    best = edges > best ? edges : best;
+  }
+  return best;
+}
+
+namespace {
+
 // The same enumeration, each set weighed by what its removal leaves of the group.
 struct FiveLengths {
   const ChainIndex& ix;
@@ -64,31 +87,11 @@ struct FiveLengths {
   Bits above = 0;
   int found = 0;
 
-  // The largest piece of rest, capped at 5, or floor if larger: pieces are flooded until
-  // too few edges are left for a larger one.
-  int lengthLeft(Bits rest) const {
-    int best = floor;
-    for (int unseen = left; rest != 0 && unseen > best;) {
-      Bits piece = bitOf(lowest(rest));
-      int size = 0;
-      for (Bits frontier = piece; frontier != 0; ++size) {
-        if (size == maxChainLength - 1) return maxChainLength;
-        const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & rest & ~piece;
-        piece |= added;
-        frontier = (frontier & (frontier - 1)) | added;
-      }
-      rest &= ~piece;
-      unseen -= size;
-      best = size > best ? size : best;
-    }
-    return best;
-  }
-
   bool extend(Bits set, Bits ext, Bits near, int size) {
     if (size == maxChainLength - 1) {
       for (; ext != 0; ext &= ext - 1) {
         if (++found > cap) return true;
-        ++byLength[lengthLeft(group & ~(set | bitOf(lowest(ext))))];
+        ++byLength[largestPiece(ix, group & ~(set | bitOf(lowest(ext))), left, floor)];
       }
       return false;
     }

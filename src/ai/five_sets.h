@@ -16,6 +16,10 @@ int collectFives(const ChainIndex& ix, edgebits::Bits remaining, int need, EdgeM
 // five-edge chains at a width of cap, when the forced length is 5.
 int connectedFives(const ChainIndex& ix, edgebits::Bits usable, int cap);
 
+// The size of the largest connected piece of rest (size edges), capped at 5, or floor
+// (at most 4) when that is larger.
+int largestPiece(const ChainIndex& ix, edgebits::Bits rest, int size, int floor);
+
 // The connected five-sets within group, a connected group of usable edges, each once: how
 // many there are, or -1 when more than cap. byLength[L] counts those whose removal leaves
 // L = max(floor, the largest piece of group left, capped at 5); floor is at most 4.

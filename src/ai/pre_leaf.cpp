@@ -291,6 +291,7 @@ bool settleBySets(Search& s, int p, const Groups& g) {
 bool settlePreLeaf(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
+  st.nextGroupSize[p] = -1;
   if (!applies(s, p)) return false;
   // Six sets here, or sets in two groups, kept from the parent's family (five_sets.h);
   // else six by the parent's count, or found afresh (a set of five is a chain, so the
@@ -301,7 +302,17 @@ bool settlePreLeaf(Search& s, int p) {
     if (!groupsGiveChains(m)) return false;
     const Groups groups = scanGroups(m.chainIndex, st.usableAt[p]);
     length = childLengthOf(m.chainIndex, st.usableAt[p], groups, st.shortcuts.evenLeaves);
-    if (length < 0) return st.shortcuts.setLeaves && settleBySets(s, p, groups);
+    if (length >= 0) {
+    } else if (st.shortcuts.setLeaves && settleBySets(s, p, groups)) {
+      return true;
+    } else {
+      if (groups.large == 1 && !groups.keepsFive) {
+        st.largeGroup[p] = groups.largeGroup;
+        st.largeGroupSize[p] = static_cast<int8_t>(groups.largeSize);
+        st.nextGroupSize[p] = static_cast<int8_t>(groups.nextLargest);
+      }
+      return false;
+    }
   }
   const uint64_t n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   const int16_t leafScore = length >= 2 ? 0 : lostScore;

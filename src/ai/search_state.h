@@ -23,6 +23,7 @@ struct SearchShortcuts {
   bool groupBounds = true;   // large groups of edges stand for five-sets two moves away
   bool evenLeaves = true;    // the leaves below a node whose moves all leave one length are counted
   bool setLeaves = true;     // the leaves below a node whose list holds every five-set are summed
+  bool leafFromGroups = true;  // a leaf floods only what its move left of its parent's large group
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.
@@ -62,6 +63,11 @@ struct SearchState {
   bool counted[plyCount] = {};        // the node at a ply tries moves it has not listed
   int16_t countedMoves[plyCount] = {};  // how many the list as written holds there
   bool leftOff[plyCount] = {};        // the try under way at a ply left its move off the board
+  // A pre-leaf node's one group of five edges or more, its size, and the size of its next
+  // largest group; -1 there when not known.
+  edgebits::Bits largeGroup[plyCount] = {};
+  int8_t largeGroupSize[plyCount] = {};
+  int8_t nextGroupSize[plyCount] = {};
   ChainStream streams[plyCount];
 
   // What the search did, the same whichever shortcuts are on.

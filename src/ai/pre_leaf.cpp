@@ -160,10 +160,11 @@ Groups scanGroups(const ChainIndex& ix, Bits usable) {
 // groups stay as they were, the largest with m edges. With |B| - 5 <= m the largest group
 // left has m edges after every move, and that is every child's forced length.
 int childLengthOf(const ChainIndex& ix, Bits usable, const Groups& g, bool even) {
-  const int count = population(usable);
   if (g.keepsFive) return maxChainLength;
   if (even && g.large == 1 && g.largeSize - maxChainLength <= g.nextLargest) return g.nextLargest;
-  if (count >= childNeeds * maxChainLength &&
+  // Six disjoint five-sets, each within one group, would need 30 edges in the one large
+  // group; scanGroups says no group of that size is there when the grid has corners.
+  if (g.large == 1 && g.largeSize >= childNeeds * maxChainLength &&
       disjointFivesIn(ix, usable, childNeeds) >= childNeeds)
     return maxChainLength;
   return -1;

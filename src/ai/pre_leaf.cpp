@@ -154,14 +154,60 @@ Groups scanGroups(const ChainIndex& ix, Bits usable) {
   return g;
 }
 
+// The edges of within next to an edge of from.
+Bits neighboursIn(const ChainIndex& ix, Bits from, Bits within) {
+  Bits out = 0;
+  for (; from != 0; from &= from - 1) out |= bits(ix.neighbourMask[lowest(from)]);
+  return out & within;
+}
+
+// A move within a connected group meets two connected five-sets of it only if it holds a
+// path from one to the other, which has six edges or more when every edge of the second
+// lies five steps or more from the first within the group: the move, five edges, leaves
+// one of them whole, a chain of five. The first is taken at an edge farthest from the
+// group's lowest edge, where the rest of the group tends to lie far from it.
+bool farFivesIn(const ChainIndex& ix, Bits group) {
+  Bits seen = bitOf(lowest(group)), layer = seen;
+  for (Bits next; (next = neighboursIn(ix, layer, group) & ~seen) != 0; layer = next) seen |= next;
+  Bits first = bitOf(lowest(layer));
+  int size = 1;
+  for (Bits frontier = first; frontier != 0 && size < maxChainLength;) {
+    Bits added = bits(ix.neighbourMask[lowest(frontier)]) & group & ~first;
+    frontier &= frontier - 1;
+    for (; added != 0 && size < maxChainLength; added &= added - 1, ++size) {
+      first |= bitOf(lowest(added));
+      frontier |= bitOf(lowest(added));
+    }
+  }
+  if (size < maxChainLength) return false;
+  seen = layer = first;
+  for (int steps = 1; steps < maxChainLength; ++steps) {
+    layer = neighboursIn(ix, layer, group) & ~seen;
+    seen |= layer;
+  }
+  const Bits far = group & ~seen;
+  for (Bits remaining = far; remaining != 0;) {
+    Bits piece = bitOf(lowest(remaining));
+    for (Bits frontier = piece; frontier != 0;) {
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & far & ~piece;
+      piece |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    if (population(piece) >= maxChainLength) return true;
+    remaining &= ~piece;
+  }
+  return false;
+}
+
 // A node with a group of five or more edges has forced length 5, so each move is a
 // connected five-set, inside one group. With that group B the only one of five or more,
 // the move lies in B and leaves |B| - 5 of its edges, so no piece of B has more; the other
 // groups stay as they were, the largest with m edges. With |B| - 5 <= m the largest group
 // left has m edges after every move, and that is every child's forced length.
-int childLengthOf(const ChainIndex& ix, Bits usable, const Groups& g, bool even) {
+int childLengthOf(const ChainIndex& ix, Bits usable, const Groups& g, bool even, bool far) {
   if (g.keepsFive) return maxChainLength;
   if (even && g.large == 1 && g.largeSize - maxChainLength <= g.nextLargest) return g.nextLargest;
+  if (far && g.large == 1 && farFivesIn(ix, g.largeGroup)) return maxChainLength;
   // Six disjoint five-sets, each within one group, would need 30 edges in the one large
   // group; scanGroups says no group of that size is there when the grid has corners.
   if (g.large == 1 && g.largeSize >= childNeeds * maxChainLength &&
@@ -172,8 +218,8 @@ int childLengthOf(const ChainIndex& ix, Bits usable, const Groups& g, bool even)
 
 }  // namespace
 
-int childLengthIn(const ChainIndex& ix, Bits usable, bool even) {
-  return childLengthOf(ix, usable, scanGroups(ix, usable), even);
+int childLengthIn(const ChainIndex& ix, Bits usable, bool even, bool far) {
+  return childLengthOf(ix, usable, scanGroups(ix, usable), even, far);
 }
 
 bool handsFivesToGrandchildren(const SearchState& st, int p) {
@@ -302,7 +348,8 @@ bool settlePreLeaf(Search& s, int p) {
       st.fivesHanded[p - 1] < parentHands) {
     if (!groupsGiveChains(m)) return false;
     const Groups groups = scanGroups(m.chainIndex, st.usableAt[p]);
-    length = childLengthOf(m.chainIndex, st.usableAt[p], groups, st.shortcuts.evenLeaves);
+    length = childLengthOf(m.chainIndex, st.usableAt[p], groups, st.shortcuts.evenLeaves,
+                           st.shortcuts.farFives);
     if (length >= 0) {
     } else if (st.shortcuts.setLeaves && settleBySets(s, p, groups)) {
       return true;

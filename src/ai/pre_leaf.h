@@ -23,11 +23,12 @@ bool keepsFive(Model& m, int p);
 bool keepsFiveIn(const ChainIndex& ix, edgebits::Bits usable);
 
 // The forced length that every position one move away from a board with these usable
-// edges has, where the groups show it: 5 where keepsFiveIn says so, or (with even) the
-// size of the largest group below five edges, where one group alone has five or more and
-// no more than five edges beyond that size. -1 where neither shows it. Needs
-// groupsGiveChains.
-int childLengthIn(const ChainIndex& ix, edgebits::Bits usable, bool even);
+// edges has, where the groups show it: 5 where keepsFiveIn says so, or (with far) where
+// the one group of five edges or more holds two five-sets too far apart for one move to
+// meet both, or (with even) the size of the largest group below five edges, where one
+// group alone has five or more and no more than five edges beyond that size. -1 where
+// none shows it. Needs groupsGiveChains.
+int childLengthIn(const ChainIndex& ix, edgebits::Bits usable, bool even, bool far);
 
 // Called on entry to the node at ply p = searchDepth - 1, with the trace off: notes whether
 // its groups alone leave every position two moves away a chain of five.

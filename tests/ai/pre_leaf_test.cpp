@@ -45,21 +45,25 @@ TEST(PreLeafCertificate, EveryListedMoveKeepsAChainOfFiveWhenItSaysSo) {
 // The length read off the groups is checked on every listed move, most of all where it
 // is below five: there one edge too many in the large group would let a move leave more.
 TEST(PreLeafCertificate, EveryListedMoveLeavesTheLengthTheGroupsName) {
-  int below = 0, lost = 0, refused = 0;
+  int below = 0, lost = 0, refused = 0, far = 0;
   Random rng;
   seedRandom(rng, 9);
   for (int rows : {4, 5, 6})
     for (uint64_t seed = 1; seed <= 6; ++seed)
-      for (int usable = 5; usable <= 40; usable += 1) {
+      for (int usable = 5; usable <= 60; usable += 1) {
         auto m = makeBoard(rows, rows + 2, seed);
         if (usable > usableCount(*m, 1)) continue;
         keepUsable(*m, 1, usable, rng);
         ASSERT_TRUE(groupsGiveChains(*m));
         const edgebits::Bits edges = usableEdges(*m, 1);
-        const int says = childLengthIn(m->chainIndex, edges, true);
-        // Without the groups' reading only the chain of five is ever named.
-        const int plain = childLengthIn(m->chainIndex, edges, false);
+        const int says = childLengthIn(m->chainIndex, edges, true, true);
+        // Without the groups' sizes only the chain of five is ever named, and without the
+        // distant five-sets only where the groups' sizes show it.
+        const int plain = childLengthIn(m->chainIndex, edges, false, true);
+        const int near = childLengthIn(m->chainIndex, edges, true, false);
         EXPECT_TRUE(plain == says || (plain == -1 && says < maxChainLength));
+        EXPECT_TRUE(near == says || (near == -1 && says == maxChainLength));
+        far += near != says;
         if (says < 0) {
           ++refused;
           continue;
@@ -78,6 +82,34 @@ TEST(PreLeafCertificate, EveryListedMoveLeavesTheLengthTheGroupsName) {
   EXPECT_GT(below, 10);
   EXPECT_GT(lost, 0);
   EXPECT_GT(refused, 10);
+  EXPECT_GT(far, 10);
+}
+
+// A path of edges along the top of the board and down its right side: a move of five
+// consecutive edges leaves the two ends, so with 14 edges a piece of five is always left
+// and with 13 the middle move leaves four on each side. The distant five-sets must see
+// the one and not the other.
+TEST(PreLeafCertificate, DistantFiveSetsOnAPathAlongTheEdgeOfTheBoard) {
+  auto m = makeBoard(6, 8, 3, true);
+  int top = 1000, right = 0;
+  for (int e = 1; e <= m->edgeCount; ++e) {
+    if (m->edgeNode[1][e] == 1 && m->edgeNode[2][e] < top) top = m->edgeNode[2][e];
+    if (m->edgeNode[1][e] == 2 && m->edgeNode[3][e] > right) right = m->edgeNode[3][e];
+  }
+  struct Case {
+    int down;  // edges taken down the right side, after the eight along the top
+    int says;
+  };
+  for (const Case c : {Case{6, maxChainLength}, Case{5, -1}}) {
+    for (int e = 1; e <= m->edgeCount; ++e) {
+      const bool along = m->edgeNode[1][e] == 1 && m->edgeNode[2][e] == top;
+      const bool down = m->edgeNode[1][e] == 2 && m->edgeNode[3][e] == right &&
+                        m->edgeNode[2][e] < top + 3 * c.down;
+      m->plyBoard[1][e] = along || down ? present : removed;
+    }
+    ASSERT_EQ(usableCount(*m, 1), 8 + c.down);
+    EXPECT_EQ(childLengthIn(m->chainIndex, usableEdges(*m, 1), false, true), c.says) << c.down;
+  }
 }
 
 TEST(PreLeafCertificate, DisjointFivesAreABoundCappedAtWhatIsAsked) {

@@ -85,31 +85,80 @@ TEST(PreLeafCertificate, EveryListedMoveLeavesTheLengthTheGroupsName) {
   EXPECT_GT(far, 10);
 }
 
-// A path of edges along the top of the board and down its right side: a move of five
-// consecutive edges leaves the two ends, so with 14 edges a piece of five is always left
-// and with 13 the middle move leaves four on each side. The distant five-sets must see
-// the one and not the other.
-TEST(PreLeafCertificate, DistantFiveSetsOnAPathAlongTheEdgeOfTheBoard) {
+// A path of edges around the rim of the board, clockwise from the top left corner: a move
+// of five consecutive edges leaves the two ends, so with 14 edges a piece of five is
+// always left and with 13 the middle move leaves four on each side. Three sets pairwise
+// five steps apart need 5 + 4 + 5 + 4 + 5 = 23 edges. The distant five-sets must see
+// each of these and no more.
+TEST(PreLeafCertificate, DistantFiveSetsOnAPathAroundTheRim) {
   auto m = makeBoard(6, 8, 3, true);
-  int top = 1000, right = 0;
+  int top = 1000, bottom = 0, left = 1000, right = 0;
   for (int e = 1; e <= m->edgeCount; ++e) {
-    if (m->edgeNode[1][e] == 1 && m->edgeNode[2][e] < top) top = m->edgeNode[2][e];
-    if (m->edgeNode[1][e] == 2 && m->edgeNode[3][e] > right) right = m->edgeNode[3][e];
-  }
-  struct Case {
-    int down;  // edges taken down the right side, after the eight along the top
-    int says;
-  };
-  for (const Case c : {Case{6, maxChainLength}, Case{5, -1}}) {
-    for (int e = 1; e <= m->edgeCount; ++e) {
-      const bool along = m->edgeNode[1][e] == 1 && m->edgeNode[2][e] == top;
-      const bool down = m->edgeNode[1][e] == 2 && m->edgeNode[3][e] == right &&
-                        m->edgeNode[2][e] < top + 3 * c.down;
-      m->plyBoard[1][e] = along || down ? present : removed;
+    const int y = m->edgeNode[2][e], x = m->edgeNode[3][e];
+    if (m->edgeNode[1][e] == 1) {
+      top = y < top ? y : top;
+      bottom = y > bottom ? y : bottom;
+    } else {
+      left = x < left ? x : left;
+      right = x > right ? x : right;
     }
-    ASSERT_EQ(usableCount(*m, 1), 8 + c.down);
-    EXPECT_EQ(childLengthIn(m->chainIndex, usableEdges(*m, 1), false, true), c.says) << c.down;
   }
+  // Position along the rim, or -1 off it.
+  const auto along = [&](int e) {
+    const int y = m->edgeNode[2][e], x = m->edgeNode[3][e];
+    if (m->edgeNode[1][e] == 1 && y == top) return (x - left) / 5;
+    if (m->edgeNode[1][e] == 2 && x == right) return 8 + (y - top) / 3;
+    if (m->edgeNode[1][e] == 1 && y == bottom) return 14 + (right - 5 - x) / 5;
+    if (m->edgeNode[1][e] == 2 && x == left) return 22 + (bottom - 3 - y) / 3;
+    return -1;
+  };
+  struct Case {
+    int edges, childLength, apart;
+  };
+  const Case cases[] = {{13, -1, 1}, {14, maxChainLength, 2}, {22, maxChainLength, 2},
+                        {23, maxChainLength, 3}, {27, maxChainLength, 3}};
+  for (const Case& c : cases) {
+    for (int e = 1; e <= m->edgeCount; ++e) {
+      const int at = along(e);
+      m->plyBoard[1][e] = at >= 0 && at < c.edges ? present : removed;
+    }
+    ASSERT_EQ(usableCount(*m, 1), c.edges);
+    const edgebits::Bits edges = usableEdges(*m, 1);
+    EXPECT_EQ(childLengthIn(m->chainIndex, edges, false, true), c.childLength) << c.edges;
+    EXPECT_EQ(farFives(m->chainIndex, edges, 3), c.apart) << c.edges;
+  }
+}
+
+// Three distant five-sets leave a chain of five after any two moves.
+TEST(PreLeafCertificate, ThreeDistantFiveSetsOutlastTwoMoves) {
+  int certified = 0;
+  Random rng;
+  seedRandom(rng, 12);
+  for (int rows : {5, 6})
+    for (uint64_t seed = 1; seed <= 3; ++seed)
+      for (int usable = 25; usable <= 45; usable += 4) {
+        auto m = makeBoard(rows, rows + 2, seed);
+        if (usable > usableCount(*m, 1)) continue;
+        keepUsable(*m, 1, usable, rng);
+        if (farFives(m->chainIndex, usableEdges(*m, 1), 3) < 3) continue;
+        ++certified;
+        m->moveWidth = maxChains - 1;
+        findChains(*m, rng, 1);
+        const ChainList first = m->plyMoves[1];
+        for (int i = 1; i <= chainCount(first); ++i) {
+          copyPly(*m, 2);
+          applyMove(*m, 2, first[i].data());
+          findChains(*m, rng, 2);
+          const ChainList second = m->plyMoves[2];
+          for (int j = 1; j <= chainCount(second); ++j) {
+            copyPly(*m, 3);
+            applyMove(*m, 3, second[j].data());
+            ASSERT_EQ(forcedLengthByGroups(*m, 3), maxChainLength)
+                << rows << " rows, seed " << seed << ", " << usable << " usable";
+          }
+        }
+      }
+  EXPECT_GT(certified, 3);
 }
 
 TEST(PreLeafCertificate, DisjointFivesAreABoundCappedAtWhatIsAsked) {

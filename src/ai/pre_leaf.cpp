@@ -161,63 +161,43 @@ Bits neighboursIn(const ChainIndex& ix, Bits from, Bits within) {
   return out & within;
 }
 
-}  // namespace
-
-// A move is a chain, a connected set of five edges, so it meets two connected five-sets
-// only if it holds a path from one to the other, which has six edges or more when every
-// edge of the second lies five steps or more from the first within the usable edges (or
-// in another group): the move leaves one of them whole, a chain of five. With k such sets
-// pairwise apart, k - 1 moves leave one whole (removing edges never brings two closer).
-// In each group the first set is taken at an edge farthest from its lowest edge, and
-// each next one at an edge farthest from those taken, where most of the rest lies.
-int farFives(const ChainIndex& ix, Bits usable, int want) {
-  int found = 0;
-  for (Bits rest = usable; rest != 0 && found < want;) {
-    Bits group = bitOf(lowest(rest));
-    int size = 0;
-    for (Bits frontier = group; frontier != 0; ++size) {
-      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
-      group |= added;
-      frontier = (frontier & (frontier - 1)) | added;
-    }
-    rest &= ~group;
-    if (size < maxChainLength) continue;
-    Bits open = group;  // the edges five steps or more from every set taken
-    for (Bits taken = 0; found < want;) {
-      const Bits from = taken != 0 ? taken : bitOf(lowest(group));
-      Bits seen = from, farthest = from & open;
-      for (Bits layer = from, next; (next = neighboursIn(ix, layer, group) & ~seen) != 0;
-           layer = next) {
-        seen |= next;
-        if ((next & open) != 0) farthest = next & open;
-      }
-      if (farthest == 0) break;
-      Bits set = bitOf(lowest(farthest));
-      int edges = 1;
-      for (Bits frontier = set; frontier != 0 && edges < maxChainLength;) {
-        Bits added = bits(ix.neighbourMask[lowest(frontier)]) & open & ~set;
-        frontier &= frontier - 1;
-        for (; added != 0 && edges < maxChainLength; added &= added - 1, ++edges) {
-          set |= bitOf(lowest(added));
-          frontier |= bitOf(lowest(added));
-        }
-      }
-      if (edges < maxChainLength) break;
-      ++found;
-      Bits near = set;
-      Bits layer = set;
-      for (int steps = 1; steps < maxChainLength; ++steps) {
-        layer = neighboursIn(ix, layer, group) & ~near;
-        near |= layer;
-      }
-      open &= ~near;
-      taken |= set;
+// A move within a connected group meets two connected five-sets of it only if it holds a
+// path from one to the other, which has six edges or more when every edge of the second
+// lies five steps or more from the first within the group: the move, five edges, leaves
+// one of them whole, a chain of five. The first is taken at an edge farthest from the
+// group's lowest edge, where the rest of the group tends to lie far from it.
+bool farFivesIn(const ChainIndex& ix, Bits group) {
+  Bits seen = bitOf(lowest(group)), layer = seen;
+  for (Bits next; (next = neighboursIn(ix, layer, group) & ~seen) != 0; layer = next) seen |= next;
+  Bits first = bitOf(lowest(layer));
+  int size = 1;
+  for (Bits frontier = first; frontier != 0 && size < maxChainLength;) {
+    Bits added = bits(ix.neighbourMask[lowest(frontier)]) & group & ~first;
+    frontier &= frontier - 1;
+    for (; added != 0 && size < maxChainLength; added &= added - 1, ++size) {
+      first |= bitOf(lowest(added));
+      frontier |= bitOf(lowest(added));
     }
   }
-  return found;
+  if (size < maxChainLength) return false;
+  seen = layer = first;
+  for (int steps = 1; steps < maxChainLength; ++steps) {
+    layer = neighboursIn(ix, layer, group) & ~seen;
+    seen |= layer;
+  }
+  const Bits far = group & ~seen;
+  for (Bits remaining = far; remaining != 0;) {
+    Bits piece = bitOf(lowest(remaining));
+    for (Bits frontier = piece; frontier != 0;) {
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & far & ~piece;
+      piece |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    if (population(piece) >= maxChainLength) return true;
+    remaining &= ~piece;
+  }
+  return false;
 }
-
-namespace {
 
 // A node with a group of five or more edges has forced length 5, so each move is a
 // connected five-set, inside one group. With that group B the only one of five or more,
@@ -227,7 +207,7 @@ namespace {
 int childLengthOf(const ChainIndex& ix, Bits usable, const Groups& g, bool even, bool far) {
   if (g.keepsFive) return maxChainLength;
   if (even && g.large == 1 && g.largeSize - maxChainLength <= g.nextLargest) return g.nextLargest;
-  if (far && g.large == 1 && farFives(ix, g.largeGroup, 2) >= 2) return maxChainLength;
+  if (far && g.large == 1 && farFivesIn(ix, g.largeGroup)) return maxChainLength;
   // Six disjoint five-sets, each within one group, would need 30 edges in the one large
   // group; scanGroups says no group of that size is there when the grid has corners.
   if (g.large == 1 && g.largeSize >= childNeeds * maxChainLength &&

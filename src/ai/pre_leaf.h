@@ -22,11 +22,6 @@ bool keepsFive(Model& m, int p);
 // The same for the usable edges of a board, with groupsGiveChains.
 bool keepsFiveIn(const ChainIndex& ix, edgebits::Bits usable);
 
-// Up to want connected five-sets of usable, each five steps or more from the others within
-// usable, found greedily: with k of them every position k - 1 moves away still has a
-// chain of five. Needs groupsGiveChains.
-int farFives(const ChainIndex& ix, edgebits::Bits usable, int want);
-
 // The forced length that every position one move away from a board with these usable
 // edges has, where the groups show it: 5 where keepsFiveIn says so, or (with far) where
 // the one group of five edges or more holds two five-sets too far apart for one move to

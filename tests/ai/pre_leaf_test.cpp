@@ -87,9 +87,8 @@ TEST(PreLeafCertificate, EveryListedMoveLeavesTheLengthTheGroupsName) {
 
 // A path of edges around the rim of the board, clockwise from the top left corner: a move
 // of five consecutive edges leaves the two ends, so with 14 edges a piece of five is
-// always left and with 13 the middle move leaves four on each side. Three sets pairwise
-// five steps apart need 5 + 4 + 5 + 4 + 5 = 23 edges. The distant five-sets must see
-// each of these and no more.
+// always left, and with 13 the middle move leaves four on each side. The distant
+// five-sets must see the one and not the other, however far the path goes on.
 TEST(PreLeafCertificate, DistantFiveSetsOnAPathAroundTheRim) {
   auto m = makeBoard(6, 8, 3, true);
   int top = 1000, bottom = 0, left = 1000, right = 0;
@@ -113,10 +112,9 @@ TEST(PreLeafCertificate, DistantFiveSetsOnAPathAroundTheRim) {
     return -1;
   };
   struct Case {
-    int edges, childLength, apart;
+    int edges, childLength;
   };
-  const Case cases[] = {{13, -1, 1}, {14, maxChainLength, 2}, {22, maxChainLength, 2},
-                        {23, maxChainLength, 3}, {27, maxChainLength, 3}};
+  const Case cases[] = {{13, -1}, {14, maxChainLength}, {22, maxChainLength}, {27, maxChainLength}};
   for (const Case& c : cases) {
     for (int e = 1; e <= m->edgeCount; ++e) {
       const int at = along(e);
@@ -125,40 +123,7 @@ TEST(PreLeafCertificate, DistantFiveSetsOnAPathAroundTheRim) {
     ASSERT_EQ(usableCount(*m, 1), c.edges);
     const edgebits::Bits edges = usableEdges(*m, 1);
     EXPECT_EQ(childLengthIn(m->chainIndex, edges, false, true), c.childLength) << c.edges;
-    EXPECT_EQ(farFives(m->chainIndex, edges, 3), c.apart) << c.edges;
   }
-}
-
-// Three distant five-sets leave a chain of five after any two moves.
-TEST(PreLeafCertificate, ThreeDistantFiveSetsOutlastTwoMoves) {
-  int certified = 0;
-  Random rng;
-  seedRandom(rng, 12);
-  for (int rows : {5, 6})
-    for (uint64_t seed = 1; seed <= 3; ++seed)
-      for (int usable = 25; usable <= 45; usable += 4) {
-        auto m = makeBoard(rows, rows + 2, seed);
-        if (usable > usableCount(*m, 1)) continue;
-        keepUsable(*m, 1, usable, rng);
-        if (farFives(m->chainIndex, usableEdges(*m, 1), 3) < 3) continue;
-        ++certified;
-        m->moveWidth = maxChains - 1;
-        findChains(*m, rng, 1);
-        const ChainList first = m->plyMoves[1];
-        for (int i = 1; i <= chainCount(first); ++i) {
-          copyPly(*m, 2);
-          applyMove(*m, 2, first[i].data());
-          findChains(*m, rng, 2);
-          const ChainList second = m->plyMoves[2];
-          for (int j = 1; j <= chainCount(second); ++j) {
-            copyPly(*m, 3);
-            applyMove(*m, 3, second[j].data());
-            ASSERT_EQ(forcedLengthByGroups(*m, 3), maxChainLength)
-                << rows << " rows, seed " << seed << ", " << usable << " usable";
-          }
-        }
-      }
-  EXPECT_GT(certified, 3);
 }
 
 TEST(PreLeafCertificate, DisjointFivesAreABoundCappedAtWhatIsAsked) {

@@ -65,7 +65,7 @@ struct SearchState {
   int16_t countedMoves[plyCount] = {};  // how many the list as written holds there
   bool leftOff[plyCount] = {};        // the try under way at a ply left its move off the board
   // A pre-leaf node's one group of five edges or more, its size, and the size of its next
-  // largest group; -1 there when not known.
+  // largest group; every inner node sets the last on entry, -1 where it is not known.
   edgebits::Bits largeGroup[plyCount] = {};
   int8_t largeGroupSize[plyCount] = {};
   int8_t nextGroupSize[plyCount] = {};

@@ -72,6 +72,70 @@ int familyFives(const FiveFamily& f, Bits usable, Bits moved) {
   return sets;
 }
 
+// Pieces are flooded until too few edges are left for a larger one.
+int largestPiece(const ChainIndex& ix, Bits rest, int size, int floor) {
+  int best = floor;
+  for (int unseen = size; rest != 0 && unseen > best;) {
+    Bits piece = bitOf(lowest(rest));
+    int edges = 0;
+    for (Bits frontier = piece; frontier != 0; ++edges) {
+      if (edges == maxChainLength - 1) return maxChainLength;
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & rest & ~piece;
+      piece |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    rest &= ~piece;
+    unseen -= edges;
+    best = edges > best ? edges : best;
+  }
+  return best;
+}
+
+namespace {
+
+// The same enumeration, each set weighed by what its removal leaves of the group.
+struct FiveLengths {
+  const ChainIndex& ix;
+  Bits group;
+  int floor, cap;
+  int* byLength;
+  int left;  // edges of the group a set leaves
+  Bits above = 0;
+  int found = 0;
+
+  bool extend(Bits set, Bits ext, Bits near, int size) {
+    if (size == maxChainLength - 1) {
+      for (; ext != 0; ext &= ext - 1) {
+        if (++found > cap) return true;
+        ++byLength[largestPiece(ix, group & ~(set | bitOf(lowest(ext))), left, floor)];
+      }
+      return false;
+    }
+    while (ext != 0) {
+      const int w = lowest(ext);
+      ext &= ext - 1;
+      const Bits nw = bits(ix.neighbourMask[w]) & above;
+      if (extend(set | bitOf(w), ext | (nw & ~near), near | nw, size + 1)) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+int fivesByLength(const ChainIndex& ix, Bits group, int floor, int cap, int* byLength) {
+  for (int k = 0; k <= maxChainLength; ++k) byLength[k] = 0;
+  FiveLengths c{ix, group, floor, cap, byLength, population(group) - maxChainLength};
+  for (Bits rest = group; rest != 0;) {
+    const int v = lowest(rest);
+    rest &= rest - 1;
+    c.above = rest;
+    const Bits nv = bits(ix.neighbourMask[v]) & rest;
+    if (c.extend(bitOf(v), nv, nv | bitOf(v), 1)) return -1;
+  }
+  return c.found;
+}
+
 int connectedFives(const ChainIndex& ix, Bits usable, int cap) {
   if (cap <= 0) return 0;
   FiveCount c{ix, 0, cap};

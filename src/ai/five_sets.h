@@ -20,6 +20,16 @@ int connectedFives(const ChainIndex& ix, edgebits::Bits usable, int cap);
 // moved (the family's sets lie on usable edges, but for those of moved).
 int familyFives(const FiveFamily& f, edgebits::Bits usable, edgebits::Bits moved);
 
+// The size of the largest connected piece of rest (size edges), capped at 5, or floor
+// (at most 4) when that is larger.
+int largestPiece(const ChainIndex& ix, edgebits::Bits rest, int size, int floor);
+
+// The connected five-sets within group, a connected group of usable edges, each once: how
+// many there are, or -1 when more than cap. byLength[L] counts those whose removal leaves
+// L = max(floor, the largest piece of group left, capped at 5); floor is at most 4.
+int fivesByLength(const ChainIndex& ix, edgebits::Bits group, int floor, int cap,
+                  int byLength[maxChainLength + 1]);
+
 // The sets of parent that move (null: none removed) leaves whole, with their groups.
 void keepUnbroken(const FiveFamily& parent, const MoveRecord* move, FiveFamily& child);
 

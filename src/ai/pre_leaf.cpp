@@ -113,6 +113,115 @@ bool keepsFiveIn(const ChainIndex& ix, Bits usable) {
          disjointFivesIn(ix, usable, childNeeds) >= childNeeds;
 }
 
+namespace {
+
+// The connected groups of a board's usable edges as the pre-leaf certificates read them.
+struct Groups {
+  bool keepsFive = false;  // two groups of five edges or more, or one no single move breaks
+  int large = 0;           // groups of five edges or more
+  Bits largeGroup = 0;     // the one of them, when there is one
+  int largeSize = 0;
+  int nextLargest = 0;     // the largest group below five edges
+};
+
+Groups scanGroups(const ChainIndex& ix, Bits usable) {
+  const int whole = (ix.corners ? 25 : 41) + maxChainLength;  // as groupsKeepFive for one move
+  Groups g;
+  for (Bits remaining = usable; remaining != 0;) {
+    Bits group = bitOf(lowest(remaining));
+    int size = 0;
+    for (Bits frontier = group; frontier != 0; ++size) {
+      if (size == whole) {
+        g.keepsFive = true;
+        return g;
+      }
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
+      group |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    remaining &= ~group;
+    if (size < maxChainLength) {
+      g.nextLargest = size > g.nextLargest ? size : g.nextLargest;
+      continue;
+    }
+    if (++g.large > 1) {
+      g.keepsFive = true;
+      return g;
+    }
+    g.largeGroup = group;
+    g.largeSize = size;
+  }
+  return g;
+}
+
+// The edges of within next to an edge of from.
+Bits neighboursIn(const ChainIndex& ix, Bits from, Bits within) {
+  Bits out = 0;
+  for (; from != 0; from &= from - 1) out |= bits(ix.neighbourMask[lowest(from)]);
+  return out & within;
+}
+
+// A move within a connected group meets two connected five-sets of it only if it holds a
+// path from one to the other, which has six edges or more when every edge of the second
+// lies five steps or more from the first within the group: the move, five edges, leaves
+// one of them whole, a chain of five. The first is taken at an edge farthest from the
+// group's lowest edge, where the rest of the group tends to lie far from it.
+bool farFivesIn(const ChainIndex& ix, Bits group) {
+  Bits seen = bitOf(lowest(group)), layer = seen;
+  for (Bits next; (next = neighboursIn(ix, layer, group) & ~seen) != 0; layer = next) seen |= next;
+  Bits first = bitOf(lowest(layer));
+  int size = 1;
+  for (Bits frontier = first; frontier != 0 && size < maxChainLength;) {
+    Bits added = bits(ix.neighbourMask[lowest(frontier)]) & group & ~first;
+    frontier &= frontier - 1;
+    for (; added != 0 && size < maxChainLength; added &= added - 1, ++size) {
+      first |= bitOf(lowest(added));
+      frontier |= bitOf(lowest(added));
+    }
+  }
+  if (size < maxChainLength) return false;
+  seen = layer = first;
+  for (int steps = 1; steps < maxChainLength; ++steps) {
+    layer = neighboursIn(ix, layer, group) & ~seen;
+    seen |= layer;
+  }
+  const Bits far = group & ~seen;
+  for (Bits remaining = far; remaining != 0;) {
+    Bits piece = bitOf(lowest(remaining));
+    for (Bits frontier = piece; frontier != 0;) {
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & far & ~piece;
+      piece |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    if (population(piece) >= maxChainLength) return true;
+    remaining &= ~piece;
+  }
+  return false;
+}
+
+// A node with a group of five or more edges has forced length 5, so each move is a
+// connected five-set, inside one group. With that group B the only one of five or more,
+// the move lies in B and leaves |B| - 5 of its edges, so no piece of B has more; the other
+// groups stay as they were, the largest with m edges. With |B| - 5 <= m the largest group
+// left has m edges after every move, and that is every child's forced length.
+int childLengthOf(const ChainIndex& ix, Bits usable, const Groups& g, bool even, bool far) {
+  if (g.keepsFive) return maxChainLength;
+  if (even && g.large == 1 && g.largeSize - maxChainLength <= g.nextLargest) return g.nextLargest;
+  if (far && g.large == 1 && farFivesIn(ix, g.largeGroup)) return maxChainLength;
+  // Six disjoint five-sets, each within one group, would need 30 edges in the one large
+  // group; scanGroups says no group of that size is there when the grid has corners.
+  if (g.large == 1 && g.largeSize >= childNeeds * maxChainLength &&
+      disjointFivesIn(ix, usable, childNeeds) >= childNeeds)
+    return maxChainLength;
+  return -1;
+}
+
+}  // namespace
+
+int childLengthIn(const ChainIndex& ix, Bits usable, bool even, bool far) {
+  return childLengthOf(ix, usable, scanGroups(ix, usable), even, far);
+}
+
 bool handsFivesToGrandchildren(const SearchState& st, int p) {
   return st.groupsKeepFives[p] || st.fivesHanded[p] >= parentHands ||
          everyChildKeepsFives(st.fives[p]);
@@ -136,6 +245,16 @@ void noteFivesForChildren(Search& s, int p) {
       static_cast<int8_t>(disjointFivesIn(s.g.m.chainIndex, usable, parentHands));
 }
 
+namespace {
+
+// Both chain searches of a leaf of forced length `length` (probeLeafOfLength).
+uint64_t leafDraws(const Model& m, int length) {
+  const int tried = maxChainLength + 1 - (length >= 2 ? length : 2);
+  return 2 * 2 * static_cast<uint64_t>(m.chainIndex.edgeCount) * static_cast<uint64_t>(tried);
+}
+
+}  // namespace
+
 // With symmetric, claw-free lists every connected set of five usable edges is a chain, so
 // K disjoint ones mean forced length 5. A move removes at most five edges, each from at
 // most one of the sets, so with K >= 6 every child keeps one (and a parent with K >= 11
@@ -147,9 +266,12 @@ void noteFivesForChildren(Search& s, int p) {
 //   shown and the next iteration clears it, so it is left alone.
 // - hi > 0: every listed move scores 0; the list gives their count, or the five-sets do
 //   (bestLine(p) left alone as above).
+// Where every child has one forced length L below 5 (childLengthIn) the same holds with
+// the leaves' draws for L; with L < 2 every leaf has no chain and scores -32767, so the
+// first move scores +32767 >= hi and cuts whatever hi is.
 // Each skipped try and leaf still takes its event services, poll and counts in the order
 // of the search as written, so keys and the screen see the same sequence.
-void countQuietLeaves(Search& s, int leaves) {
+void countQuietLeaves(Search& s, int leaves, int length) {
   if (leaves <= 0) return;
   SearchState& st = s.st;
   const auto k = static_cast<uint64_t>(leaves);
@@ -158,7 +280,7 @@ void countQuietLeaves(Search& s, int leaves) {
   st.leaves += k;
   st.chainSearches += 2 * k;
   st.evalCount += leaves;
-  skipRandom(s.g.rng, 4 * static_cast<uint64_t>(s.g.m.chainIndex.edgeCount) * k);
+  skipRandom(s.g.rng, leafDraws(s.g.m, length) * k);
   passQuietly(s, leafServices * static_cast<uint32_t>(leaves), leaves);
   // Sets the counter to be written at the next send; once is as many times.
   s.display.evaluationCounter();
@@ -180,21 +302,81 @@ int fivesHere(const Search& s, int p) {
   return fivesUpTo(s.g.m.chainIndex, st.usableAt[p], width);
 }
 
+// hi > 0 with one group B of five edges or more: the node has forced length 5 and lists
+// the connected five-sets of B, each once, up to the width. With no more sets than the
+// width it lists all of them and tries every one, in an order that decides only which
+// leaf comes when: a leaf with a chain of two or more scores 0, so none cuts (hi > 0) and
+// every one is reached. Each leaf's draws follow from its forced length (the largest of
+// the next group and the pieces its move leaves of B), and while the services of all the
+// leaves pass quietly nothing can poll a key, send the screen or read the generator
+// between them: the node's counts and draws are those sums, whatever the order.
+// bestLine(p) is left alone as above.
+bool settleBySets(Search& s, int p, const Groups& g) {
+  Model& m = s.g.m;
+  SearchState& st = s.st;
+  const int width = m.moveWidth;
+  if (st.plyHi[p] <= 0 || g.large != 1 || width >= maxChains ||
+      quietLeafCount(s, width) < 1)
+    return false;
+  // Counted bare first: most groups that reach here hold more sets than the width.
+  if (connectedFives(m.chainIndex, g.largeGroup, width + 1) > width) return false;
+  int byLength[maxChainLength + 1];
+  const int sets = fivesByLength(m.chainIndex, g.largeGroup, g.nextLargest, width, byLength);
+  if (sets < 1 || byLength[0] + byLength[1] > 0 || quietLeafCount(s, sets) < sets) return false;
+  uint64_t draws = 2 * static_cast<uint64_t>(m.chainIndex.edgeCount);  // the node's list
+  for (int length = 2; length <= maxChainLength; ++length)
+    draws += static_cast<uint64_t>(byLength[length]) * leafDraws(m, length);
+  const auto k = static_cast<uint64_t>(sets);
+  ++st.chainSearches;
+  st.tries += k;
+  st.nodes += k;
+  st.leaves += k;
+  st.chainSearches += 2 * k;
+  st.evalCount += sets;
+  skipRandom(s.g.rng, draws);
+  passQuietly(s, leafServices * static_cast<uint32_t>(sets), sets);
+  s.display.evaluationCounter();
+  st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
+  if (st.plyLo[p] < 0) st.plyLo[p] = 0;
+  st.plyBest[p] = 0;
+  st.plyScore[p + 1] = 0;
+  st.plyScore[p] = 0;
+  st.tryIndex[p] = static_cast<int16_t>(sets + 1);
+  return true;
+}
+
 }  // namespace
 
 bool settlePreLeaf(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
+  st.nextGroupSize[p] = -1;
   if (!applies(s, p)) return false;
   // Six sets here, or sets in two groups, kept from the parent's family (five_sets.h);
   // else six by the parent's count, or found afresh (a set of five is a chain, so the
-  // forced length is 5 too).
+  // forced length is 5 too), or one length for every child read off the groups.
+  int length = maxChainLength;  // every child's forced length
   if (!st.groupsKeepFives[p - 1] && !movedKeepsFives(s, p) &&
-      st.fivesHanded[p - 1] < parentHands &&
-      !(groupsGiveChains(m) && keepsFiveIn(m.chainIndex, st.usableAt[p])))
-    return false;
+      st.fivesHanded[p - 1] < parentHands) {
+    if (!groupsGiveChains(m)) return false;
+    const Groups groups = scanGroups(m.chainIndex, st.usableAt[p]);
+    length = childLengthOf(m.chainIndex, st.usableAt[p], groups, st.shortcuts.evenLeaves,
+                           st.shortcuts.farFives);
+    if (length >= 0) {
+    } else if (st.shortcuts.setLeaves && settleBySets(s, p, groups)) {
+      return true;
+    } else {
+      if (groups.large == 1 && !groups.keepsFive) {
+        st.largeGroup[p] = groups.largeGroup;
+        st.largeGroupSize[p] = static_cast<int8_t>(groups.largeSize);
+        st.nextGroupSize[p] = static_cast<int8_t>(groups.nextLargest);
+      }
+      return false;
+    }
+  }
   const uint64_t n = static_cast<uint64_t>(m.chainIndex.edgeCount);
-  const bool cut = st.plyHi[p] <= 0;
+  const int16_t leafScore = length >= 2 ? 0 : lostScore;
+  const bool cut = st.plyHi[p] <= 0 || length < 2;
   int count = 1;
   ++st.chainSearches;
   // Every connected five-set is a chain and the list holds each set once, up to the width:
@@ -215,7 +397,7 @@ bool settlePreLeaf(Search& s, int p) {
     // From the second leaf on nothing here changes but counts, draws and services.
     if (st.tryIndex[p] >= 2 && st.shortcuts.bulkLeaves) {
       const int bulk = quietLeafCount(s, count - st.tryIndex[p]);
-      countQuietLeaves(s, bulk);
+      countQuietLeaves(s, bulk, length);
       st.tryIndex[p] = static_cast<int16_t>(st.tryIndex[p] + bulk);
     }
     if (--st.pollCountdown < 0) {
@@ -229,12 +411,12 @@ bool settlePreLeaf(Search& s, int p) {
     ++st.leaves;
     serve(s);  // the leaf's node
     st.chainSearches += 2;
-    skipRandom(s.g.rng, 4 * n);
-    st.plyScore[p + 1] = 0;
+    skipRandom(s.g.rng, leafDraws(m, length));
+    st.plyScore[p + 1] = leafScore;
     ++st.evalCount;
     serve(s);
     s.display.evaluationCounter();
-    st.plyScore[p] = 0;
+    st.plyScore[p] = static_cast<int16_t>(-leafScore);
     if (st.plyScore[p] > st.plyBest[p]) {
       st.plyBest[p] = st.plyScore[p];
       if (!cut && !full && !counts) st.bestLine[p] = m.plyMoves[p][st.tryIndex[p]];

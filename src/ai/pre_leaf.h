@@ -22,6 +22,14 @@ bool keepsFive(Model& m, int p);
 // The same for the usable edges of a board, with groupsGiveChains.
 bool keepsFiveIn(const ChainIndex& ix, edgebits::Bits usable);
 
+// The forced length that every position one move away from a board with these usable
+// edges has, where the groups show it: 5 where keepsFiveIn says so, or (with far) where
+// the one group of five edges or more holds two five-sets too far apart for one move to
+// meet both, or (with even) the size of the largest group below five edges, where one
+// group alone has five or more and no more than five edges beyond that size. -1 where
+// none shows it. Needs groupsGiveChains.
+int childLengthIn(const ChainIndex& ix, edgebits::Bits usable, bool even, bool far);
+
 // Called on entry to the node at ply p = searchDepth - 1, with the trace off: notes whether
 // its groups alone leave every position two moves away a chain of five.
 void noteGroupsForGrandchildren(Search& s, int p);
@@ -34,8 +42,9 @@ bool handsFivesToGrandchildren(const SearchState& st, int p);
 void noteFivesForChildren(Search& s, int p);
 
 // At the node of ply p = searchDepth (p of at least 2, its window set but plyLo(p) not
-// yet), with the trace off: when certain that every child keeps a chain of five, settles
-// the node as the search would, counting its leaves, and returns true; else does nothing.
+// yet), with the trace off: when certain of every child's forced length (a chain of five,
+// or one length read off the groups), settles the node as the search would, counting its
+// leaves, and returns true; else does nothing.
 bool settlePreLeaf(Search& s, int p);
 
 }  // namespace velmox

@@ -115,6 +115,16 @@ int knownLeafLength(const Search& s, int p) {
   return -1;
 }
 
+// The parent had forced length 5 with one group B of five edges or more (settlePreLeaf
+// noted it), so its move is a five-set inside B. The leaf keeps the parent's other groups,
+// the largest with m edges, and the pieces the move leaves of B: its forced length is the
+// largest of m and those pieces, capped at 5.
+int leafLengthByGroups(const Search& s, int p) {
+  const SearchState& st = s.st;
+  return largestPiece(s.g.m.chainIndex, st.largeGroup[p - 1] & ~triedEdges(s, p - 1),
+                      st.largeGroupSize[p - 1] - maxChainLength, st.nextGroupSize[p - 1]);
+}
+
 void scoreLeaf(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
@@ -125,6 +135,10 @@ void scoreLeaf(Search& s, int p) {
   if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && m.moveWidth >= 1 &&
       (known = knownLeafLength(s, p)) >= 2) {
     probeLeafOfLength(m, s.g.rng, known);
+  } else if (st.shortcuts.leaf && st.shortcuts.leafFromGroups && s.g.s.debugLevel <= 0 &&
+             m.moveWidth >= 1 && p >= 2 && st.nextGroupSize[p - 1] >= 0 &&
+             st.tryRemoved[p - 1]) {
+    probeLeafOfLength(m, s.g.rng, leafLengthByGroups(s, p));
   } else if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && m.moveWidth >= 1 && p >= 2 &&
              groupsGiveChains(m)) {
     probeLeafOfLength(m, s.g.rng,

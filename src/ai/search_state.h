@@ -22,6 +22,10 @@ struct SearchShortcuts {
   bool countFives = true;    // a list of five-edge chains read only for its length is counted
   bool leafFromList = true;  // a leaf's forced length read off its parent's list
   bool groupBounds = true;   // large groups of edges stand for five-sets two moves away
+  bool evenLeaves = true;    // the leaves below a node whose moves all leave one length are counted
+  bool setLeaves = true;     // the leaves below a node whose list holds every five-set are summed
+  bool leafFromGroups = true;  // a leaf floods only what its move left of its parent's large group
+  bool farFives = true;      // two five-sets no move can both meet stand for every child's chain
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.
@@ -62,6 +66,11 @@ struct SearchState {
   bool counted[plyCount] = {};        // the node at a ply tries moves it has not listed
   int16_t countedMoves[plyCount] = {};  // how many the list as written holds there
   bool leftOff[plyCount] = {};        // the try under way at a ply left its move off the board
+  // A pre-leaf node's one group of five edges or more, its size, and the size of its next
+  // largest group; every inner node sets the last on entry, -1 where it is not known.
+  edgebits::Bits largeGroup[plyCount] = {};
+  int8_t largeGroupSize[plyCount] = {};
+  int8_t nextGroupSize[plyCount] = {};
   ChainStream streams[plyCount];
 
   // What the search did, the same whichever shortcuts are on.

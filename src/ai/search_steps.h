@@ -31,9 +31,9 @@ inline void passQuietly(Search& s, uint32_t services, int pollSteps) {
   s.st.pollCountdown = static_cast<int16_t>(((s.st.pollCountdown - pollSteps) % 4 + 4) % 4);
 }
 
-// The counts, draws and services of leaves that each score 0 with a chain of five for
-// both sides (2 * 2 * edgeCount draws), none of which can poll a key (quietServices).
-void countQuietLeaves(Search& s, int leaves);
+// The counts, draws and services of leaves that each score 0 with chains of the forced
+// length `length` (2..5) for both sides, none of which can poll a key (quietServices).
+void countQuietLeaves(Search& s, int leaves, int length);
 
 // The edges the try under way at ply p removed; none for a try that failed or was left off.
 inline edgebits::Bits triedEdges(const Search& s, int p) {

@@ -124,5 +124,60 @@ TEST(FiveSetFamily, ConnectedFivesCountTheListOfFiveEdgeChains) {
   EXPECT_GT(belowCap, 20);
 }
 
+// The five-sets of one group weighed by what each leaves, against the list of five-edge
+// chains on a board of that group alone, each move applied and its forced length found.
+TEST(FiveSetFamily, FivesByLengthWeighEachListedMoveByWhatItLeaves) {
+  Random rng;
+  seedRandom(rng, 6);
+  int compared = 0, several = 0, shorter = 0;
+  for (int rows : {4, 5, 6})
+    for (uint64_t seed = 1; seed <= 4; ++seed)
+      for (int usable = 10; usable <= 40; usable += 2) {
+        auto m = makeBoard(rows, rows + 2, seed);
+        if (usable > usableCount(*m, 1)) continue;
+        keepUsable(*m, 1, usable, rng);
+        const ChainIndex& ix = m->chainIndex;
+        // The group of the lowest usable edge, alone on the board.
+        const edgebits::Bits edges = usableEdges(*m, 1);
+        edgebits::Bits group = edgebits::bitOf(edgebits::lowest(edges));
+        for (edgebits::Bits grown = 0; grown != group;) {
+          grown = group;
+          for (int e = 1; e <= m->edgeCount; ++e)
+            if (edgebits::has(grown, e)) group |= edgebits::bits(ix.neighbourMask[e]) & edges;
+        }
+        if (edgebits::population(group) < maxChainLength) continue;
+        for (int e = 1; e <= m->edgeCount; ++e)
+          if (!edgebits::has(group, e)) m->plyBoard[1][e] = removed;
+        m->moveWidth = maxChains - 1;
+        findChains(*m, rng, 1);
+        const ChainList moves = m->plyMoves[1];
+        const int count = chainCount(moves);
+        if (count >= maxChains - 1) continue;
+        int leaves[maxChainLength + 1] = {};
+        for (int i = 1; i <= count; ++i) {
+          copyPly(*m, 2);
+          applyMove(*m, 2, moves[i].data());
+          ++leaves[forcedLengthByGroups(*m, 2)];
+        }
+        for (int floor : {0, 2, 4}) {
+          int want[maxChainLength + 1] = {}, got[maxChainLength + 1];
+          for (int k = 0; k <= maxChainLength; ++k) want[k > floor ? k : floor] += leaves[k];
+          ASSERT_EQ(fivesByLength(ix, group, floor, count, got), count);
+          for (int k = 0; k <= maxChainLength; ++k)
+            ASSERT_EQ(got[k], want[k]) << rows << " rows, seed " << seed << ", " << usable
+                                       << " usable, floor " << floor << ", length " << k;
+        }
+        int unused[maxChainLength + 1];
+        ASSERT_EQ(fivesByLength(ix, group, 0, count - 1, unused), -1);
+        ++compared;
+        shorter += leaves[2] + leaves[3] + leaves[4] > 0;
+        several += count > 1;
+      }
+  // Lists of several moves, some of which leave less than five.
+  EXPECT_GT(compared, 20);
+  EXPECT_GT(several, 10);
+  EXPECT_GT(shorter, 10);
+}
+
 }  // namespace
 }  // namespace velmox

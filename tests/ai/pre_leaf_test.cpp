@@ -42,6 +42,90 @@ TEST(PreLeafCertificate, EveryListedMoveKeepsAChainOfFiveWhenItSaysSo) {
   EXPECT_GT(refused, 10);
 }
 
+// The length read off the groups is checked on every listed move, most of all where it
+// is below five: there one edge too many in the large group would let a move leave more.
+TEST(PreLeafCertificate, EveryListedMoveLeavesTheLengthTheGroupsName) {
+  int below = 0, lost = 0, refused = 0, far = 0;
+  Random rng;
+  seedRandom(rng, 9);
+  for (int rows : {4, 5, 6})
+    for (uint64_t seed = 1; seed <= 6; ++seed)
+      for (int usable = 5; usable <= 60; usable += 1) {
+        auto m = makeBoard(rows, rows + 2, seed);
+        if (usable > usableCount(*m, 1)) continue;
+        keepUsable(*m, 1, usable, rng);
+        ASSERT_TRUE(groupsGiveChains(*m));
+        const edgebits::Bits edges = usableEdges(*m, 1);
+        const int says = childLengthIn(m->chainIndex, edges, true, true);
+        // Without the groups' sizes only the chain of five is ever named, and without the
+        // distant five-sets only where the groups' sizes show it.
+        const int plain = childLengthIn(m->chainIndex, edges, false, true);
+        const int near = childLengthIn(m->chainIndex, edges, true, false);
+        EXPECT_TRUE(plain == says || (plain == -1 && says < maxChainLength));
+        EXPECT_TRUE(near == says || (near == -1 && says == maxChainLength));
+        far += near != says;
+        if (says < 0) {
+          ++refused;
+          continue;
+        }
+        if (says < maxChainLength) ++(says < 2 ? lost : below);
+        ASSERT_EQ(forcedLengthByGroups(*m, 1), maxChainLength);
+        m->moveWidth = maxChains;
+        findChains(*m, rng, 1);
+        for (int i = 1; i <= chainCount(m->plyMoves[1]); ++i) {
+          copyPly(*m, 2);
+          applyMove(*m, 2, m->plyMoves[1][i].data());
+          ASSERT_EQ(forcedLengthByGroups(*m, 2), says)
+              << rows << " rows, seed " << seed << ", " << usable << " usable, move " << i;
+        }
+      }
+  EXPECT_GT(below, 10);
+  EXPECT_GT(lost, 0);
+  EXPECT_GT(refused, 10);
+  EXPECT_GT(far, 10);
+}
+
+// A path of edges around the rim of the board, clockwise from the top left corner: a move
+// of five consecutive edges leaves the two ends, so with 14 edges a piece of five is
+// always left, and with 13 the middle move leaves four on each side. The distant
+// five-sets must see the one and not the other, however far the path goes on.
+TEST(PreLeafCertificate, DistantFiveSetsOnAPathAroundTheRim) {
+  auto m = makeBoard(6, 8, 3, true);
+  int top = 1000, bottom = 0, left = 1000, right = 0;
+  for (int e = 1; e <= m->edgeCount; ++e) {
+    const int y = m->edgeNode[2][e], x = m->edgeNode[3][e];
+    if (m->edgeNode[1][e] == 1) {
+      top = y < top ? y : top;
+      bottom = y > bottom ? y : bottom;
+    } else {
+      left = x < left ? x : left;
+      right = x > right ? x : right;
+    }
+  }
+  // Position along the rim, or -1 off it.
+  const auto along = [&](int e) {
+    const int y = m->edgeNode[2][e], x = m->edgeNode[3][e];
+    if (m->edgeNode[1][e] == 1 && y == top) return (x - left) / 5;
+    if (m->edgeNode[1][e] == 2 && x == right) return 8 + (y - top) / 3;
+    if (m->edgeNode[1][e] == 1 && y == bottom) return 14 + (right - 5 - x) / 5;
+    if (m->edgeNode[1][e] == 2 && x == left) return 22 + (bottom - 3 - y) / 3;
+    return -1;
+  };
+  struct Case {
+    int edges, childLength;
+  };
+  const Case cases[] = {{13, -1}, {14, maxChainLength}, {22, maxChainLength}, {27, maxChainLength}};
+  for (const Case& c : cases) {
+    for (int e = 1; e <= m->edgeCount; ++e) {
+      const int at = along(e);
+      m->plyBoard[1][e] = at >= 0 && at < c.edges ? present : removed;
+    }
+    ASSERT_EQ(usableCount(*m, 1), c.edges);
+    const edgebits::Bits edges = usableEdges(*m, 1);
+    EXPECT_EQ(childLengthIn(m->chainIndex, edges, false, true), c.childLength) << c.edges;
+  }
+}
+
 TEST(PreLeafCertificate, DisjointFivesAreABoundCappedAtWhatIsAsked) {
   auto m = makeBoard(6, 8, 2, true);
   EXPECT_EQ(disjointFives(*m, 1, 11), 11);

@@ -1,6 +1,6 @@
 #include "ai/computer_move.h"
 
-#include "ai/thinking_display.h"
+#include "ai/thinking/thinking_display.h"
 #include "ui/make_move.h"
 
 namespace velmox {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ai/thinking_display.h"
+#include "ai/thinking/thinking_display.h"
 #include "engine/chains.h"
 #include "engine/moves.h"
 #include "engine/setup.h"

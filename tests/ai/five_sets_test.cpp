@@ -1,13 +1,13 @@
 // The five-set families handed down the search, checked against the positions they speak
 // of: whenever a family says every move keeps a chain of five (or every two moves do), no
 // listed move, or pair of moves, may break it.
-#include "ai/five_sets.h"
+#include "ai/shortcuts/five_sets.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "ai/leaf_probe.h"
+#include "ai/shortcuts/leaf_probe.h"
 #include "engine/chain_search.h"
 #include "engine/moves.h"
 #include "support/chain_positions.h"

@@ -1,12 +1,12 @@
 // The certificates behind the pre-leaf shortcut, checked against the positions they speak
 // of: whenever they say every move keeps a chain of five, no listed move may break it.
-#include "ai/pre_leaf.h"
+#include "ai/shortcuts/pre_leaf.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "ai/leaf_probe.h"
+#include "ai/shortcuts/leaf_probe.h"
 #include "engine/chain_search.h"
 #include "engine/moves.h"
 #include "support/chain_positions.h"

@@ -1,6 +1,6 @@
 // The thinking display on the text screen: where the principal lines stand and what they
 // show, the evaluation counter, and the trace lines with their dimming.
-#include "ai/thinking_display.h"
+#include "ai/thinking/thinking_display.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ai/search.h"
-#include "ai/thinking_lines.h"
+#include "ai/thinking/thinking_lines.h"
 #include "engine/chains.h"
 #include "engine/moves.h"
 #include "platform/screen.h"

@@ -1,8 +1,8 @@
-#include "ai/thinking_display.h"
+#include "ai/thinking/thinking_display.h"
 
 #include <string>
 
-#include "ai/thinking_lines.h"
+#include "ai/thinking/thinking_lines.h"
 #include "platform/speaker.h"
 #include "ui/board_view.h"
 #include "ui/messages.h"

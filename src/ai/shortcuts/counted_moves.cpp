@@ -1,8 +1,8 @@
-#include "ai/counted_moves.h"
+#include "ai/shortcuts/counted_moves.h"
 
-#include "ai/five_sets.h"
-#include "ai/leaf_probe.h"
-#include "ai/pre_leaf.h"
+#include "ai/shortcuts/five_sets.h"
+#include "ai/shortcuts/leaf_probe.h"
+#include "ai/shortcuts/pre_leaf.h"
 #include "ai/search_steps.h"
 #include "engine/chain_stream.h"
 #include "engine/edge_bits.h"

@@ -1,4 +1,4 @@
-#include "ai/leaf_probe.h"
+#include "ai/shortcuts/leaf_probe.h"
 
 #include "engine/chain_parts.h"
 #include "engine/chain_search.h"

@@ -1,4 +1,4 @@
-#include "ai/thinking_lines.h"
+#include "ai/thinking/thinking_lines.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
-#include "ai/five_sets.h"
+#include "ai/shortcuts/five_sets.h"
 
-#include "ai/leaf_probe.h"
-#include "ai/pre_leaf.h"
+#include "ai/shortcuts/leaf_probe.h"
+#include "ai/shortcuts/pre_leaf.h"
 
 namespace velmox {
 

@@ -133,15 +133,19 @@ const bool registered = [] {
                                      })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        // The same with one helper thread, at the two levels the goals name.
-        if ((level == 6 || level == 9) && pos.plies < 15)
-          benchmark::RegisterBenchmark((name + "/threads2").c_str(),
-                                       [&pos, setup, level, cap, name](benchmark::State& s) {
-                                         runSearchCase(s, pos, setup, level, cap, false, 2, name);
-                                       })
+        // The same with one helper thread, at the two levels the goals name, and with the
+        // three the game starts on a machine of four cores or more, at level 9.
+        for (int threads : {2, 4}) {
+          if (pos.plies >= 15 || !(level == 9 || (level == 6 && threads == 2))) continue;
+          benchmark::RegisterBenchmark(
+              (name + "/threads" + std::to_string(threads)).c_str(),
+              [&pos, setup, level, cap, name, threads](benchmark::State& s) {
+                runSearchCase(s, pos, setup, level, cap, false, threads, name);
+              })
               ->Iterations(1)
               ->Unit(benchmark::kMillisecond)
               ->UseRealTime();
+        }
         // The search as written, where it takes seconds rather than hours.
         if (level <= 5 || (cap > 0 && setup == setups[0]) ||
             (pos.rows * pos.cols < 30 && setup == setups[0]))

@@ -149,20 +149,26 @@ int connectedFives(const ChainIndex& ix, Bits usable, int cap) {
   return c.found < cap ? c.found : cap;
 }
 
+Bits growFive(const ChainIndex& ix, Bits start, Bits within, int& size) {
+  // Breadth first: every prefix of the order is connected.
+  Bits set = start;
+  size = 1;
+  for (Bits frontier = set; frontier != 0 && size < maxChainLength;) {
+    Bits added = bits(ix.neighbourMask[lowest(frontier)]) & within & ~set;
+    frontier &= frontier - 1;
+    for (; added != 0 && size < maxChainLength; added &= added - 1, ++size) {
+      set |= bitOf(lowest(added));
+      frontier |= bitOf(lowest(added));
+    }
+  }
+  return set;
+}
+
 int collectFives(const ChainIndex& ix, Bits remaining, int need, EdgeMask* out) {
   int found = 0;
   while (remaining != 0 && found < need) {
-    // Breadth first from the lowest edge: every prefix of the order is connected.
-    Bits set = bitOf(lowest(remaining));
-    int size = 1;
-    for (Bits frontier = set; frontier != 0 && size < maxChainLength;) {
-      Bits added = bits(ix.neighbourMask[lowest(frontier)]) & remaining & ~set;
-      frontier &= frontier - 1;
-      for (; added != 0 && size < maxChainLength; added &= added - 1, ++size) {
-        set |= bitOf(lowest(added));
-        frontier |= bitOf(lowest(added));
-      }
-    }
+    int size = 0;
+    const Bits set = growFive(ix, bitOf(lowest(remaining)), remaining, size);
     remaining &= ~set;
     if (size == maxChainLength) {
       if (out != nullptr) out[found] = edgeMask(set);

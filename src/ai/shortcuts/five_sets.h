@@ -9,6 +9,11 @@ namespace velmox {
 
 // Greedy disjoint connected five-sets within remaining, at most need of them, into out
 // (when not null); their number. Needs symmetric, claw-free lists for a set to be a chain.
+// A connected set grown breadth first from the edge start within within, up to five
+// edges; size tells how many it reached.
+edgebits::Bits growFive(const ChainIndex& ix, edgebits::Bits start, edgebits::Bits within,
+                        int& size);
+
 int collectFives(const ChainIndex& ix, edgebits::Bits remaining, int need, EdgeMask* out);
 
 // The number of connected sets of five edges within usable, counted up to cap: each set

@@ -1,5 +1,6 @@
 #include "ai/shortcuts/leaf_probe.h"
 
+#include "ai/shortcuts/five_sets.h"
 #include "engine/chain_parts.h"
 #include "engine/chain_search.h"
 #include "engine/edge_bits.h"
@@ -27,20 +28,7 @@ int forcedLengthByGroups(Model& m, int p) {
 // With such lists a connected group of up to five edges is one chain through all of them
 // and a larger group holds one of five, so the longest chain is the largest group's size.
 int forcedLengthIn(const ChainIndex& ix, Bits usable) {
-  int best = usable != 0 ? 1 : 0;
-  for (Bits remaining = usable; remaining != 0;) {
-    Bits group = bitOf(lowest(remaining));
-    int size = 0;
-    for (Bits frontier = group; frontier != 0; ++size) {
-      if (size == maxChainLength - 1) return maxChainLength;
-      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
-      group |= added;
-      frontier = (frontier & (frontier - 1)) | added;
-    }
-    remaining &= ~group;
-    if (size > best) best = size;
-  }
-  return best;
+  return largestPiece(ix, usable, population(usable), 0);
 }
 
 bool probeLeaf(Model& m, Random& rng, int p) {

@@ -169,16 +169,8 @@ Bits neighboursIn(const ChainIndex& ix, Bits from, Bits within) {
 bool farFivesIn(const ChainIndex& ix, Bits group) {
   Bits seen = bitOf(lowest(group)), layer = seen;
   for (Bits next; (next = neighboursIn(ix, layer, group) & ~seen) != 0; layer = next) seen |= next;
-  Bits first = bitOf(lowest(layer));
-  int size = 1;
-  for (Bits frontier = first; frontier != 0 && size < maxChainLength;) {
-    Bits added = bits(ix.neighbourMask[lowest(frontier)]) & group & ~first;
-    frontier &= frontier - 1;
-    for (; added != 0 && size < maxChainLength; added &= added - 1, ++size) {
-      first |= bitOf(lowest(added));
-      frontier |= bitOf(lowest(added));
-    }
-  }
+  int size = 0;
+  const Bits first = growFive(ix, bitOf(lowest(layer)), group, size);
   if (size < maxChainLength) return false;
   seen = layer = first;
   for (int steps = 1; steps < maxChainLength; ++steps) {

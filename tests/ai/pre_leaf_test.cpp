@@ -42,6 +42,49 @@ TEST(PreLeafCertificate, EveryListedMoveKeepsAChainOfFiveWhenItSaysSo) {
   EXPECT_GT(refused, 10);
 }
 
+// Two moves away, by the groups alone and with the far-apart five-sets: every pair of moves
+// (every chain of five, then every chain of five left) must leave a chain of five wherever
+// either says so, and the far sets must see some boards the sizes alone do not.
+TEST(PreLeafCertificate, EveryTwoMovesKeepAChainOfFiveWhenTheGroupsSaySo) {
+  int bySizes = 0, byFarSets = 0, refused = 0;
+  Random rng;
+  seedRandom(rng, 13);
+  for (int rows : {5, 6})
+    for (uint64_t seed = 1; seed <= 3; ++seed)
+      for (int usable = 24; usable <= 62; usable += 2) {
+        auto m = makeBoard(rows, rows + 2, seed);
+        if (usable > usableCount(*m, 1)) continue;
+        keepUsable(*m, 1, usable, rng);
+        ASSERT_TRUE(groupsGiveChains(*m));
+        const edgebits::Bits edges = usableEdges(*m, 1);
+        const bool sizes = groupsKeepFive(m->chainIndex, edges, 2, false);
+        const bool far = groupsKeepFive(m->chainIndex, edges, 2, true);
+        ASSERT_TRUE(far || !sizes);
+        if (!far) {
+          ++refused;
+          continue;
+        }
+        ++(sizes ? bySizes : byFarSets);
+        m->moveWidth = maxChains;
+        findChains(*m, rng, 1);
+        for (int i = 1; i <= chainCount(m->plyMoves[1]); ++i) {
+          copyPly(*m, 2);
+          applyMove(*m, 2, m->plyMoves[1][i].data());
+          findChains(*m, rng, 2);
+          for (int j = 1; j <= chainCount(m->plyMoves[2]); ++j) {
+            copyPly(*m, 3);
+            applyMove(*m, 3, m->plyMoves[2][j].data());
+            ASSERT_EQ(forcedLengthByGroups(*m, 3), maxChainLength)
+                << rows << " rows, seed " << seed << ", " << usable << " usable, moves " << i
+                << " and " << j;
+          }
+        }
+      }
+  EXPECT_GT(bySizes, 3);
+  EXPECT_GT(byFarSets, 3);
+  EXPECT_GT(refused, 3);
+}
+
 // The length read off the groups is checked on every listed move, most of all where it
 // is below five: there one edge too many in the large group would let a move leave more.
 TEST(PreLeafCertificate, EveryListedMoveLeavesTheLengthTheGroupsName) {

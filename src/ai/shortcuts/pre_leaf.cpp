@@ -1,5 +1,6 @@
 #include "ai/shortcuts/pre_leaf.h"
 
+#include "ai/shortcuts/far_fives.h"
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/search_steps.h"
@@ -21,8 +22,6 @@ int disjointFives(const Model& m, int p, int need) {
   return disjointFivesIn(m.chainIndex, usableEdges(m, p), need);
 }
 
-namespace {
-
 // Every position `moves` moves away (1 or 2) still has a chain of five, by the connected
 // groups here: a move lies inside one group, so a group of five edges or more that it
 // misses keeps a five-set whole. A group hit by a move falls into pieces, each holding an
@@ -32,11 +31,15 @@ namespace {
 // next, and the edges left at a corner touch one another). After k moves a group of s
 // edges keeps s - 5k edges in at most 1 + 9k (with corners 1 + 5k) pieces, one of which
 // has five when s - 5k > 4 (1 + 9k), that is s >= 41k + 5 (with corners 25k + 5).
-bool groupsKeepFive(const ChainIndex& ix, Bits usable, int moves) {
+// With far, a group also outlasts one move with two five-sets no move meets both of, and
+// two moves with three such sets (far_fives.h): of two groups of five or more, two moves
+// either miss one of them or hit each once.
+bool groupsKeepFive(const ChainIndex& ix, Bits usable, int moves, bool far) {
   const int perMove = ix.corners ? 25 : 41;
   const int whole = perMove * moves + maxChainLength;  // a group no `moves` moves break
   const int once = perMove + maxChainLength;           // a group no single move breaks
   int large = 0, largest = 0;
+  Bits first = 0, second = 0;
   for (Bits remaining = usable; remaining != 0;) {
     Bits group = bitOf(lowest(remaining));
     int size = 0;
@@ -49,12 +52,17 @@ bool groupsKeepFive(const ChainIndex& ix, Bits usable, int moves) {
     remaining &= ~group;
     if (size < maxChainLength) continue;
     ++large;
+    (large == 1 ? first : second) = group;
     largest = size > largest ? size : largest;
     // Each move breaks at most one group; a group no single move breaks outlasts one hit.
     if (large > moves || (moves == 2 && large == 2 && largest >= once)) return true;
   }
-  return false;
+  if (!far || large == 0) return false;
+  if (large == 2) return farFivesIn(ix, first, 2) == 2 || farFivesIn(ix, second, 2) == 2;
+  return farFivesIn(ix, first, moves + 1) == moves + 1;
 }
+
+namespace {
 
 // At least `want` distinct connected five-sets at ply p. A group of s edges holds s - 4 of
 // them: in a breadth-first order of the group every prefix is connected, so each edge from
@@ -108,7 +116,7 @@ bool keepsFive(Model& m, int p) {
 bool keepsFiveIn(const ChainIndex& ix, Bits usable) {
   const int count = population(usable);
   if (count < 2 * maxChainLength) return false;
-  if (groupsKeepFive(ix, usable, 1)) return true;
+  if (groupsKeepFive(ix, usable, 1, false)) return true;
   return count >= childNeeds * maxChainLength &&
          disjointFivesIn(ix, usable, childNeeds) >= childNeeds;
 }
@@ -154,43 +162,6 @@ Groups scanGroups(const ChainIndex& ix, Bits usable) {
   return g;
 }
 
-// The edges of within next to an edge of from.
-Bits neighboursIn(const ChainIndex& ix, Bits from, Bits within) {
-  Bits out = 0;
-  for (; from != 0; from &= from - 1) out |= bits(ix.neighbourMask[lowest(from)]);
-  return out & within;
-}
-
-// A move within a connected group meets two connected five-sets of it only if it holds a
-// path from one to the other, which has six edges or more when every edge of the second
-// lies five steps or more from the first within the group: the move, five edges, leaves
-// one of them whole, a chain of five. The first is taken at an edge farthest from the
-// group's lowest edge, where the rest of the group tends to lie far from it.
-bool farFivesIn(const ChainIndex& ix, Bits group) {
-  Bits seen = bitOf(lowest(group)), layer = seen;
-  for (Bits next; (next = neighboursIn(ix, layer, group) & ~seen) != 0; layer = next) seen |= next;
-  int size = 0;
-  const Bits first = growFive(ix, bitOf(lowest(layer)), group, size);
-  if (size < maxChainLength) return false;
-  seen = layer = first;
-  for (int steps = 1; steps < maxChainLength; ++steps) {
-    layer = neighboursIn(ix, layer, group) & ~seen;
-    seen |= layer;
-  }
-  const Bits far = group & ~seen;
-  for (Bits remaining = far; remaining != 0;) {
-    Bits piece = bitOf(lowest(remaining));
-    for (Bits frontier = piece; frontier != 0;) {
-      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & far & ~piece;
-      piece |= added;
-      frontier = (frontier & (frontier - 1)) | added;
-    }
-    if (population(piece) >= maxChainLength) return true;
-    remaining &= ~piece;
-  }
-  return false;
-}
-
 // A node with a group of five or more edges has forced length 5, so each move is a
 // connected five-set, inside one group. With that group B the only one of five or more,
 // the move lies in B and leaves |B| - 5 of its edges, so no piece of B has more; the other
@@ -199,7 +170,7 @@ bool farFivesIn(const ChainIndex& ix, Bits group) {
 int childLengthOf(const ChainIndex& ix, Bits usable, const Groups& g, bool even, bool far) {
   if (g.keepsFive) return maxChainLength;
   if (even && g.large == 1 && g.largeSize - maxChainLength <= g.nextLargest) return g.nextLargest;
-  if (far && g.large == 1 && farFivesIn(ix, g.largeGroup)) return maxChainLength;
+  if (far && g.large == 1 && farFivesIn(ix, g.largeGroup, 2) == 2) return maxChainLength;
   // Six disjoint five-sets, each within one group, would need 30 edges in the one large
   // group; scanGroups says no group of that size is there when the grid has corners.
   if (g.large == 1 && g.largeSize >= childNeeds * maxChainLength &&
@@ -223,7 +194,7 @@ void noteGroupsForGrandchildren(Search& s, int p) {
   SearchState& st = s.st;
   st.groupsKeepFives[p] = st.shortcuts.groupBounds && applies(s, p + 1) &&
                           groupsGiveChains(s.g.m) &&
-                          groupsKeepFive(s.g.m.chainIndex, st.usableAt[p], 2);
+                          groupsKeepFive(s.g.m.chainIndex, st.usableAt[p], 2, st.shortcuts.farGroups);
 }
 
 void noteFivesForChildren(Search& s, int p) {

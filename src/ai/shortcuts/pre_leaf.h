@@ -16,6 +16,11 @@ bool fiveSetsAtLeast(const ChainIndex& ix, edgebits::Bits usable, int want);
 // connectedFives, taking the cheaper bound first.
 int fivesUpTo(const ChainIndex& ix, edgebits::Bits usable, int cap);
 
+// Certain that every position `moves` moves away (1 or 2) from a board with these usable
+// edges has a chain of five, by its connected groups (with far, also by the five-sets
+// far apart in them). Needs groupsGiveChains.
+bool groupsKeepFive(const ChainIndex& ix, edgebits::Bits usable, int moves, bool far);
+
 // Certain that every position one move away from ply p still has a chain of five (and so
 // ply p itself): six disjoint five-sets, two groups of five or more, or one of 46 or more.
 bool keepsFive(Model& m, int p);

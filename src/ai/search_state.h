@@ -35,6 +35,8 @@ struct FiveFamily {
   static constexpr int most = maxEdges / maxChainLength;
   EdgeMask set[most] = {};
   EdgeMask near[most] = {};  // the edges that touch a set and lie outside it
+  EdgeMask multi[most] = {};  // those of them touching two edges of the set or more
+  uint8_t removable[most] = {};  // edges of a set whose removal leaves it connected
   uint8_t group[most] = {};
   int8_t count = -1;
 };

@@ -124,6 +124,41 @@ TEST(FiveSetFamily, ConnectedFivesCountTheListOfFiveEdgeChains) {
   EXPECT_GT(belowCap, 20);
 }
 
+// The family's count is a lower bound of the connected five-sets, after every listed move
+// too (the sets it breaks left out), and it sees more than one set per touching edge.
+TEST(FiveSetFamily, FamilyCountIsABoundOfTheConnectedFivesOneMoveAway) {
+  Random rng;
+  seedRandom(rng, 11);
+  int beyondOnePerEdge = 0, compared = 0;
+  for (int rows : {4, 5, 6})
+    for (uint64_t seed = 1; seed <= 3; ++seed)
+      for (int usable = 10; usable <= 90; usable += 8) {
+        auto m = makeBoard(rows, rows + 2, seed);
+        if (usable > usableCount(*m, 1)) continue;
+        keepUsable(*m, 1, usable, rng);
+        FiveFamily f;
+        f.count = 0;
+        fillFives(*m, 1, f, FiveFamily::most);
+        const auto here = usableEdges(*m, 1);
+        ASSERT_LE(familyFives(f, here, 0), connectedFives(m->chainIndex, here, 100000));
+        int touching = 0;
+        for (int i = 0; i < f.count; ++i)
+          touching += 1 + edgebits::population(edgebits::bits(f.near[i]) & here);
+        if (familyFives(f, here, 0) > touching) ++beyondOnePerEdge;
+        m->moveWidth = 20;
+        everyMove(*m, rng, 1, [&](const MoveRecord& move) {
+          edgebits::Bits moved = 0;
+          for (int k = 1; k <= move[0]; ++k) moved |= edgebits::bitOf(move[k]);
+          const auto left = usableEdges(*m, 2);
+          ASSERT_LE(familyFives(f, left, moved), connectedFives(m->chainIndex, left, 100000))
+              << rows << " rows, seed " << seed << ", " << usable << " usable";
+          ++compared;
+        });
+      }
+  EXPECT_GT(compared, 100);
+  EXPECT_GT(beyondOnePerEdge, 10);
+}
+
 // The five-sets of one group weighed by what each leaves, against the list of five-edge
 // chains on a board of that group alone, each move applied and its forced length found.
 TEST(FiveSetFamily, FivesByLengthWeighEachListedMoveByWhatItLeaves) {

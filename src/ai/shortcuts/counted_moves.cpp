@@ -33,7 +33,7 @@ bool countsMoves(Search& s, int p) {
     return false;
   const Bits usable = st.usableAt[p];
   const bool plenty =
-      st.fives[p].count > 0 && familyFives(st.fives[p], usable, 0) >= m.moveWidth;
+      st.fives[p].count > 0 && familyFives(st.fives[p], usable, 0, m.moveWidth) >= m.moveWidth;
   const int listed = st.shortcuts.countFives
                          ? (plenty ? m.moveWidth : fivesUpTo(m.chainIndex, usable, m.moveWidth))
                      : fiveSetsAtLeast(m.chainIndex, usable, m.moveWidth) ? m.moveWidth

@@ -59,15 +59,19 @@ struct FiveCount {
 
 // For a set S of the family and a usable edge x touching it, S and x make a connected set
 // of six, whose spanning tree has a leaf y other than x; without y it is a connected
-// five-set holding x and four edges of S. Those sets differ for different x (each holds its
-// own x, outside S), differ from S, and, the sets being disjoint, a set holding four edges
-// of S is neither another set of the family nor made from one.
-int familyFives(const FiveFamily& f, Bits usable, Bits moved) {
+// five-set holding x and four edges of S. So is S less any edge y whose removal leaves S
+// connected (r of them are known, at least 2: the leaves of the tree S grew by), with x, when x touches an edge of S other than y: every
+// such y where x touches two edges of S, all but one where it touches one. Those sets
+// differ for different x and y (each holds its own x, outside S, and lacks its own y),
+// differ from S, and, the sets being disjoint, a set holding four edges of S is neither
+// another set of the family nor made from one.
+int familyFives(const FiveFamily& f, Bits usable, Bits moved, int cap) {
   int sets = 0;
-  for (int i = 0; i < f.count; ++i) {
+  for (int i = 0; i < f.count && sets < cap; ++i) {
     const Bits set = bits(f.set[i]);
     if ((set & moved) != 0) continue;
-    sets += 1 + population(bits(f.near[i]) & usable);
+    const int once = f.removable[i] - 1;  // at least 1
+    sets += 1 + once * population(bits(f.near[i]) & usable) + population(bits(f.multi[i]) & usable);
   }
   return sets;
 }
@@ -149,29 +153,36 @@ int connectedFives(const ChainIndex& ix, Bits usable, int cap) {
   return c.found < cap ? c.found : cap;
 }
 
-Bits growFive(const ChainIndex& ix, Bits start, Bits within, int& size) {
+Bits growFive(const ChainIndex& ix, Bits start, Bits within, int& size, Bits* grew) {
   // Breadth first: every prefix of the order is connected.
-  Bits set = start;
+  Bits set = start, parents = 0;
   size = 1;
   for (Bits frontier = set; frontier != 0 && size < maxChainLength;) {
     Bits added = bits(ix.neighbourMask[lowest(frontier)]) & within & ~set;
+    if (added != 0) parents |= bitOf(lowest(frontier));
     frontier &= frontier - 1;
     for (; added != 0 && size < maxChainLength; added &= added - 1, ++size) {
       set |= bitOf(lowest(added));
       frontier |= bitOf(lowest(added));
     }
   }
+  if (grew != nullptr) *grew = parents;
   return set;
 }
 
-int collectFives(const ChainIndex& ix, Bits remaining, int need, EdgeMask* out) {
+// An edge that no other joined the set through is a leaf of the tree the growth made, and
+// the set without it stays connected.
+int collectFives(const ChainIndex& ix, Bits remaining, int need, EdgeMask* out,
+                 uint8_t* removable) {
   int found = 0;
   while (remaining != 0 && found < need) {
     int size = 0;
-    const Bits set = growFive(ix, bitOf(lowest(remaining)), remaining, size);
+    Bits grew = 0;
+    const Bits set = growFive(ix, bitOf(lowest(remaining)), remaining, size, &grew);
     remaining &= ~set;
     if (size == maxChainLength) {
       if (out != nullptr) out[found] = edgeMask(set);
+      if (removable != nullptr) removable[found] = static_cast<uint8_t>(population(set & ~grew));
       ++found;
     }
   }
@@ -192,6 +203,8 @@ void keepUnbroken(const FiveFamily& parent, const MoveRecord* move, FiveFamily& 
     if ((bits(parent.set[i]) & moved) != 0) continue;
     child.set[kept] = parent.set[i];
     child.near[kept] = parent.near[i];
+    child.multi[kept] = parent.multi[i];
+    child.removable[kept] = parent.removable[i];
     child.group[kept++] = parent.group[i];
   }
   child.count = static_cast<int8_t>(kept);
@@ -210,12 +223,17 @@ void fillFivesIn(const ChainIndex& ix, Bits usable, FiveFamily& f, int want) {
   const int kept = f.count;
   if (kept < want)
     f.count = static_cast<int8_t>(
-        kept + collectFives(ix, usable & ~covered, want - kept, f.set + kept));
+        kept + collectFives(ix, usable & ~covered, want - kept, f.set + kept, f.removable + kept));
   for (int i = kept; i < f.count; ++i) {
-    Bits near = 0;
-    for (Bits rest = bits(f.set[i]); rest != 0; rest &= rest - 1)
-      near |= bits(ix.neighbourMask[lowest(rest)]);
-    f.near[i] = edgeMask(near & ~bits(f.set[i]));
+    const Bits set = bits(f.set[i]);
+    Bits near = 0, twice = 0;
+    for (Bits rest = set; rest != 0; rest &= rest - 1) {
+      const Bits around = bits(ix.neighbourMask[lowest(rest)]);
+      twice |= near & around;
+      near |= around;
+    }
+    f.near[i] = edgeMask(near & ~set);
+    f.multi[i] = edgeMask(twice & ~set);
   }
   if (f.count >= parentHands) {
     for (int i = 0; i < f.count; ++i) f.group[i] = 0;

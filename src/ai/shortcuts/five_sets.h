@@ -11,10 +11,14 @@ namespace velmox {
 // (when not null); their number. Needs symmetric, claw-free lists for a set to be a chain.
 // A connected set grown breadth first from the edge start within within, up to five
 // edges; size tells how many it reached.
+// grew (when not null) receives the edges through which others joined it.
 edgebits::Bits growFive(const ChainIndex& ix, edgebits::Bits start, edgebits::Bits within,
-                        int& size);
+                        int& size, edgebits::Bits* grew = nullptr);
 
-int collectFives(const ChainIndex& ix, edgebits::Bits remaining, int need, EdgeMask* out);
+// removable (when not null) receives, for each set, how many of its edges it can lose and
+// stay connected, as far as its growth shows (at least 2).
+int collectFives(const ChainIndex& ix, edgebits::Bits remaining, int need, EdgeMask* out,
+                 uint8_t* removable = nullptr);
 
 // The number of connected sets of five edges within usable, counted up to cap: each set
 // once, not each chain. With symmetric, claw-free lists it is the length of the list of
@@ -22,8 +26,10 @@ int collectFives(const ChainIndex& ix, edgebits::Bits remaining, int need, EdgeM
 int connectedFives(const ChainIndex& ix, edgebits::Bits usable, int cap);
 
 // A lower bound of the connected five-sets among usable, from the sets of f that miss
-// moved (the family's sets lie on usable edges, but for those of moved).
-int familyFives(const FiveFamily& f, edgebits::Bits usable, edgebits::Bits moved);
+// moved (the family's sets lie on usable edges, but for those of moved); the count stops
+// once it reaches cap.
+int familyFives(const FiveFamily& f, edgebits::Bits usable, edgebits::Bits moved,
+                int cap = 1 << 30);
 
 // The size of the largest connected piece of rest (size edges), capped at 5, or floor
 // (at most 4) when that is larger.

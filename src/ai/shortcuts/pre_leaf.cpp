@@ -260,7 +260,7 @@ int fivesHere(const Search& s, int p) {
   const SearchState& st = s.st;
   const int width = s.g.m.moveWidth;
   const FiveFamily& parent = st.fives[p - 1];
-  if (parent.count > 0 && familyFives(parent, st.usableAt[p], triedEdges(s, p - 1)) >= width)
+  if (parent.count > 0 && familyFives(parent, st.usableAt[p], triedEdges(s, p - 1), width) >= width)
     return width;
   return fivesUpTo(s.g.m.chainIndex, st.usableAt[p], width);
 }

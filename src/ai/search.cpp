@@ -204,6 +204,7 @@ void searchMoves(Search& s, int p) {
     else
       SearchNode(s);
     if (st.streamed[p] && (s.g.s.debugLevel > 0 || s.display.tracing())) {
+      if (st.counted[p]) makeCountedList(s, p);
       while (nextChain(m, p, st.streams[p])) {
       }
       if (!st.counted[p]) count = chainCount(m.plyMoves[p]);
@@ -249,6 +250,7 @@ void RunSearch(Search& s) {
   for (st.searchDepth = 1; st.searchDepth <= st.maxDepth; ++st.searchDepth) {
     for (int p = 0; p <= deepestSearch; ++p) {
       st.bestLine[p][0] = 0;
+      st.bestUnmade[p] = false;
       st.plyLo[p] = lostScore;
       st.plyHi[p] = wonScore;
     }
@@ -289,6 +291,7 @@ void SearchNode(Search& s) {
     }
     st.streamed[p] = false;
     st.counted[p] = false;
+    st.unlisted[p] = false;
     if (cutsAtFirstMove(s, p))
       listFirstChain(s, p);
     else if (countsMoves(s, p)) {
@@ -297,7 +300,7 @@ void SearchNode(Search& s) {
     m.mobility[m.plySide[p]] = static_cast<int16_t>(chainCount(m.plyMoves[p]));
     st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
     st.plyBest[p] = lostScore;
-    if (chainCount(m.plyMoves[p]) == 0)
+    if ((st.counted[p] ? st.countedMoves[p] : chainCount(m.plyMoves[p])) == 0)
       st.plyScore[p] = lostScore;
     else
       searchMoves(s, p);
@@ -350,10 +353,16 @@ void UntryMove(Search& s, int p, int i) {
 void RecordBest(Search& s, int p, int i) {
   Model& m = s.g.m;
   SearchState& st = s.st;
-  st.bestLine[p] = m.plyMoves[p][i];
+  if (st.unlisted[p]) {
+    noteUnmadeBest(st, p);
+  } else {
+    st.bestLine[p] = m.plyMoves[p][i];
+    st.bestUnmade[p] = false;
+  }
   if (p == 1 && !isUndecidedFirstPass(st.plyBest[1], st.searchDepth)) {
     m.pendingMove = st.bestLine[p];
     st.chosenScore = st.plyBest[1];
+    makeUnmadeBest(s);
     s.display.showPrincipalLines();
   }
 }

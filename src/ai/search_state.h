@@ -27,6 +27,7 @@ struct SearchShortcuts {
   bool leafFromGroups = true;  // a leaf floods only what its move left of its parent's large group
   bool farFives = true;      // two five-sets no move can both meet stand for every child's chain
   bool farGroups = true;     // such sets in the groups stand for every grandchild's chain
+  bool unlistedFirst = true;  // a counting node whose every child cuts lists no move at all
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.
@@ -68,6 +69,15 @@ struct SearchState {
   bool streamed[plyCount] = {};       // the list at a ply is made as the tries reach it
   bool counted[plyCount] = {};        // the node at a ply tries moves it has not listed
   int16_t countedMoves[plyCount] = {};  // how many the list as written holds there
+  // A counting node that has taken its list's draws but made none of it: the list, when
+  // something needs it, is made from the generator's counter where those draws began.
+  bool unlisted[plyCount] = {};
+  uint64_t listDraws[plyCount] = {};
+  // bestLine(p) is the first move of such a list, on the board noted with it, until it is
+  // made (principalLines in search.h).
+  bool bestUnmade[plyCount] = {};
+  uint64_t bestDraws[plyCount] = {};
+  edgebits::Bits bestBoard[plyCount] = {};
   bool leftOff[plyCount] = {};        // the try under way at a ply left its move off the board
   // A pre-leaf node's one group of five edges or more, its size, and the size of its next
   // largest group; every inner node sets the last on entry, -1 where it is not known.

@@ -210,7 +210,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
     // the counted moves work only within the pre-leaf shortcut (8 has them off, 127 on);
     // the lists made entry by entry are compared with the leaf shortcut on (1 against
     // 33), which keeps the run short.
-    for (int mask : {0, 1, 2, 4, 8, 33, 127, 255, 511, 1023, 2047, 4095, 8191, 16383, 32767, 65535}) {
+    for (int mask : {0, 1, 2, 4, 8, 33, 127, 255, 511, 1023, 2047, 4095, 8191, 16383, 32767, 65535, 131071}) {
       SearchShortcuts on;
       on.leaf = (mask & 1) != 0;
       on.firstChain = (mask & 2) != 0;
@@ -228,6 +228,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
       on.leafFromGroups = (mask & 8192) != 0;
       on.farFives = (mask & 16384) != 0;
       on.farGroups = (mask & 32768) != 0;
+      on.unlistedFirst = (mask & 65536) != 0;
       const Outcome got = run(*start, c, false, on);
       expectSame(want, got, describe(c) + " shortcuts " + std::to_string(mask));
       // Skipped listings leave edgeOrder behind; the next listing rebuilds it.
@@ -263,6 +264,26 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
   RecordProperty("positions", compared);
   // The Esc comparisons above stopped searches part of the way in most positions.
   EXPECT_GT(interrupted, compared / 6);
+}
+
+// The trace switched on at many moments of a few opening searches, where most nodes one
+// ply above the pre-leaf ones count their moves and many list none: whichever node it
+// comes on under makes its list then, and shows what it would show had it listed on entry.
+TEST(SearchDifferential, TraceComingOnUnderNodesThatListedNothing) {
+  const Case openings[] = {{6, 8, 10, 0, 3, 0, 41}, {5, 8, 3, 0, 3, 0, 42}, {6, 6, 17, 0, 4, 5, 43}};
+  SearchShortcuts listed;
+  listed.unlistedFirst = false;
+  for (const Case& c : openings) {
+    auto start = makeSearchPosition(c.rows, c.cols, c.setup, c.plies, c.setup * 31 + c.plies);
+    const int64_t evals = run(*start, c, false, {}).evalCount;
+    for (int k = 1; k < 16; ++k) {
+      const int64_t from = evals * k / 16, to = from + 30;
+      expectSame(run(*start, c, false, listed, nullptr, 0, from, to),
+                 run(*start, c, false, {}, nullptr, 0, from, to),
+                 describe(c) + " trace from " + std::to_string(from));
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 // Helper threads searching later moves ahead, from predicted counters and windows: every

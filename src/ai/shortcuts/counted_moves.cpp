@@ -1,5 +1,7 @@
 #include "ai/shortcuts/counted_moves.h"
 
+#include <cstring>
+
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/pre_leaf.h"
@@ -26,6 +28,7 @@ bool countsMoves(Search& s, int p) {
   SearchState& st = s.st;
   Model& m = s.g.m;
   st.counted[p] = false;
+  st.unlisted[p] = false;
   if (!st.shortcuts.countedMoves || !st.shortcuts.preLeaf || s.g.s.debugLevel > 0 ||
       s.display.tracing() || p != st.searchDepth - 1 || st.plyHi[p] <= 0 || m.moveWidth < 1 ||
       m.moveWidth >= maxChains ||
@@ -40,12 +43,61 @@ bool countsMoves(Search& s, int p) {
                                                                           : 0;
   if (listed < 2) return false;
   st.countedMoves[p] = static_cast<int16_t>(listed);
-  openChainsOn(m, s.g.rng, p, st.streams[p], usable);
   ++st.chainSearches;
-  nextChain(m, p, st.streams[p]);
   st.streamed[p] = true;
   st.counted[p] = true;
+  // With plyLo(p) = -plyHi(p - 1) >= 0 from the start, the first child too has hi <= 0
+  // and cuts at its one leaf, whatever its move: no move of the list is read, but for
+  // bestLine(p), which the first child's 0 > -32767 sets to the first. The node has forced
+  // length 5 (its five-sets are chains), so its list takes one shuffle's draws.
+  st.unlisted[p] = st.shortcuts.unlistedFirst && st.plyHi[p - 1] <= 0;
+  if (st.unlisted[p]) {
+    st.listDraws[p] = s.g.rng.counter;
+    skipRandom(s.g.rng, 2 * static_cast<uint64_t>(m.chainIndex.edgeCount));
+    m.plyMoves[p][0][0] = 0;
+    return true;
+  }
+  openChainsOn(m, s.g.rng, p, st.streams[p], usable);
+  nextChain(m, p, st.streams[p]);
   return true;
+}
+
+void makeCountedList(Search& s, int p) {
+  SearchState& st = s.st;
+  if (!st.unlisted[p]) return;
+  // The draws were taken already: the list is made from a copy of the generator.
+  Random from{s.g.rng.seed, st.listDraws[p]};
+  openChainsOn(s.g.m, from, p, st.streams[p], st.usableAt[p]);
+  nextChain(s.g.m, p, st.streams[p]);
+  st.unlisted[p] = false;
+}
+
+void noteUnmadeBest(SearchState& st, int p) {
+  st.bestUnmade[p] = true;
+  st.bestDraws[p] = st.listDraws[p];
+  st.bestBoard[p] = st.usableAt[p];
+}
+
+void makeUnmadeBest(Search& s) {
+  SearchState& st = s.st;
+  Model& m = s.g.m;
+  for (int p = 1; p < plyCount; ++p) {
+    if (!st.bestUnmade[p]) continue;
+    st.bestUnmade[p] = false;
+    // The list at this ply and edgeOrder are those of the search under way: kept as they are.
+    const MoveRecord count = m.plyMoves[p][0], first = m.plyMoves[p][1];
+    int16_t order[maxEdges + 1];
+    std::memcpy(order, m.edgeOrder, sizeof order);
+    const int16_t width = m.moveWidth;
+    m.moveWidth = 1;
+    Random from{s.g.rng.seed, st.bestDraws[p]};
+    findChainsOn(m, from, p, st.bestBoard[p]);
+    m.moveWidth = width;
+    st.bestLine[p] = m.plyMoves[p][1];
+    m.plyMoves[p][0] = count;
+    m.plyMoves[p][1] = first;
+    std::memcpy(m.edgeOrder, order, sizeof order);
+  }
 }
 
 namespace {
@@ -55,6 +107,7 @@ bool traced(const Search& s) {
 }
 
 void wholeList(Search& s, int p) {
+  makeCountedList(s, p);
   while (nextChain(s.g.m, p, s.st.streams[p])) {
   }
 }
@@ -67,7 +120,7 @@ void countedTry(Search& s, int p, int i) {
     TryMove(s, p, i);
     return;
   }
-  if (i < 2 || st.plyLo[p] < 0 || traced(s)) {
+  if ((i < 2 && !st.unlisted[p]) || st.plyLo[p] < 0 || traced(s)) {
     wholeList(s, p);
     TryMove(s, p, i);
     return;
@@ -95,7 +148,7 @@ void countedTry(Search& s, int p, int i) {
 bool passCountedChildren(Search& s, int p, int i, int count) {
   SearchState& st = s.st;
   constexpr uint32_t childServices = 5;
-  if (!st.shortcuts.bulkLeaves || i < 2 || st.plyLo[p] < 0 || traced(s) ||
+  if (!st.shortcuts.bulkLeaves || (i < 2 && !st.unlisted[p]) || st.plyLo[p] < 0 || traced(s) ||
       chainCount(s.g.m.plyMoves[p]) >= i)
     return false;
   const uint32_t fit = quietServices(s) / childServices;
@@ -113,6 +166,11 @@ bool passCountedChildren(Search& s, int p, int i, int count) {
   passQuietly(s, childServices * static_cast<uint32_t>(children), 2 * children - 1);
   s.display.evaluationCounter();
   st.tryIndex[p] = static_cast<int16_t>(i + children - 1);
+  // The first child's 0 is the node's best so far, its move bestLine(p).
+  if (i == 1) {
+    st.plyBest[p] = 0;
+    noteUnmadeBest(st, p);
+  }
   return true;
 }
 

@@ -11,6 +11,16 @@ namespace velmox {
 // true; else does nothing.
 bool countsMoves(Search& s, int p);
 
+// The list of a counting node that has none yet (SearchState::unlisted), as the node
+// would have made it on entry: its first move, the rest to come entry by entry.
+void makeCountedList(Search& s, int p);
+
+// bestLine(p) is the unmade first move of the counting node at ply p.
+void noteUnmadeBest(SearchState& st, int p);
+
+// Every bestLine left unmade, made; the search's own tables are left as they are.
+void makeUnmadeBest(Search& s);
+
 // Try i of a counting node, in place of TryMove. From the second try on, while no trace
 // can show it and plyLo(p) >= 0, the move is left off the board unread; else the list is
 // made whole and the move tried as TryMove does.

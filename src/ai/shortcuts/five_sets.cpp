@@ -265,9 +265,10 @@ void inheritFives(Search& s, int p) {
   // tree, and the nodes two plies above the pre-leaf ones for their children, which would
   // otherwise each fill up alike: sixteen leave every child the eleven that settle its own.
   if (p == st.searchDepth - 2 && handed) {
-    // Too few edges for twelve sets, and no child could keep eleven.
+    // Too few edges for twelve sets, and no child could keep eleven. A node with hi <= 0
+    // mostly has one child, which fills up for itself as cheaply.
     const bool room = population(st.usableAt[p]) >= (parentHands + 1) * maxChainLength;
-    if (mine.count < grandparentHands && room)
+    if (mine.count < grandparentHands && room && st.plyHi[p] > 0)
       fillFivesIn(m.chainIndex, st.usableAt[p], mine, FiveFamily::most);
     return;
   }

@@ -47,15 +47,11 @@ void listHere(Search& s, int p) {
   findChainsOn(s.g.m, s.g.rng, p, s.st.usableAt[p]);
 }
 
-// Walked from its shuffle's draws, the list of one chain mostly needs a single position of
-// the order (chain_stream.h).
 void listFirstChain(Search& s, int p) {
   Model& m = s.g.m;
   const int16_t width = m.moveWidth;
   m.moveWidth = 1;
-  ++s.st.chainSearches;
-  openChainsOn(m, s.g.rng, p, s.st.streams[p], s.st.usableAt[p]);
-  nextChain(m, p, s.st.streams[p]);
+  listHere(s, p);
   m.moveWidth = width;
 }
 

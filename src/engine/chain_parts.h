@@ -2,7 +2,6 @@
 // draws, the shuffle and what the forced length leaves to search) and the listing.
 #pragma once
 
-#include "engine/chain_search.h"
 #include "engine/edge_bits.h"
 #include "engine/tables.h"
 #include "util/random.h"
@@ -41,9 +40,6 @@ Longest planChains(Model& m, Random& rng, int p);
 // for the geometry (after any chain search on it).
 Longest planChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable);
 void findChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable);
-// planChainsOn that takes the last shuffle's draws into draws instead of shuffling
-// edgeOrder, which it leaves as it was.
-Longest planChainsLazy(Model& m, Random& rng, int p, edgebits::Bits usable, ShuffleDraws& draws);
 
 // The listing of findChains after planChains, at a width of at least 1, from order (the
 // edgeOrder planChains left); the count. The list at one width is a prefix of the list at

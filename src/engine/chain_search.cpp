@@ -292,18 +292,6 @@ Longest planChainsOn(Model& m, Random& rng, int p, Bits usable) {
   return longest;
 }
 
-Longest planChainsLazy(Model& m, Random& rng, int p, Bits usable, ShuffleDraws& draws) {
-  const ChainIndex& ix = m.chainIndex;
-  const int n = ix.edgeCount;
-  m.plyMoves[p][0][0] = 0;
-  Longest longest = longestChain(ix, usable);
-  longest.usable = usable;
-  const int length = longest.length >= 2 ? longest.length : 2;
-  skipRandom(rng, 2 * static_cast<uint64_t>(n) * static_cast<uint64_t>(maxChainLength - length));
-  shuffleDraws(rng, n, draws);
-  return longest;
-}
-
 int listPlanned(Model& m, int p, const Longest& longest, const int16_t* order, int width) {
   ChainIndex& ix = m.chainIndex;
   int count = 0;

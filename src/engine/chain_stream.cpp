@@ -34,8 +34,7 @@ int streamWidth(const Model& m) {
   return m.moveWidth >= 1 ? m.moveWidth : 1;
 }
 
-// shuffled: the plan left its shuffle in edgeOrder, else its draws in cs.draws.
-bool startStream(Model& m, int p, ChainStream& cs, bool shuffled) {
+bool startStream(Model& m, int p, ChainStream& cs) {
   const int width = streamWidth(m);
   cs.width = width;
   cs.next = 1;
@@ -43,14 +42,12 @@ bool startStream(Model& m, int p, ChainStream& cs, bool shuffled) {
   cs.done = false;
   // Lists of one chain per group are made at once, as findChains makes them.
   if (cs.plan.length < 2 || cs.plan.onePerGroup) {
-    if (!shuffled) shuffleFrom(cs.draws, m.edgeOrder);
     listPlanned(m, p, cs.plan, m.edgeOrder, width);
     cs.done = true;
     return true;
   }
   // Children shuffle edgeOrder again while this list is still being walked.
-  if (shuffled) std::memcpy(cs.order, m.edgeOrder, sizeof cs.order);
-  cs.known = shuffled ? m.chainIndex.edgeCount : 0;
+  std::memcpy(cs.order, m.edgeOrder, sizeof cs.order);
   if (++cs.stamp == 0) {
     for (EdgeMask& slot : cs.seen) slot = EdgeMask{};
     cs.stamp = 1;
@@ -63,34 +60,14 @@ bool startStream(Model& m, int p, ChainStream& cs, bool shuffled) {
 bool openChains(Model& m, Random& rng, int p, ChainStream& cs) {
   if (streamWidth(m) >= maxChains) return false;
   cs.plan = planChains(m, rng, p);
-  return startStream(m, p, cs, true);
+  return startStream(m, p, cs);
 }
 
 bool openChainsOn(Model& m, Random& rng, int p, ChainStream& cs, Bits usable) {
   if (streamWidth(m) >= maxChains) return false;
-  cs.plan = planChainsLazy(m, rng, p, usable, cs.draws);
-  return startStream(m, p, cs, false);
+  cs.plan = planChainsOn(m, rng, p, usable);
+  return startStream(m, p, cs);
 }
-
-namespace {
-
-// Most walks end at their first start or one of the next few: those are traced back
-// through the exchanges one by one, and the order is made whole past them.
-constexpr int tracedStarts = 4;
-
-int startAt(ChainStream& cs, int i) {
-  if (i <= cs.known) return cs.order[i];
-  if (i == cs.known + 1 && i <= tracedStarts) {
-    cs.order[i] = static_cast<int16_t>(shuffledAt(cs.draws, i));
-    cs.known = i;
-    return cs.order[i];
-  }
-  shuffleFrom(cs.draws, cs.order);
-  cs.known = cs.draws.n;
-  return cs.order[i];
-}
-
-}  // namespace
 
 // The depth-first walk of findChains for one length, paused after each new set and taken
 // up again where it stopped: the starts in edgeOrder that can begin a chain of that
@@ -104,9 +81,9 @@ bool nextChain(Model& m, int p, ChainStream& cs) {
   while (!cs.done) {
     if (cs.depth == 0) {
       const int n = ix.edgeCount;
-      while (cs.next <= n && !has(cs.plan.live, startAt(cs, cs.next))) ++cs.next;
+      while (cs.next <= n && !has(cs.plan.live, cs.order[cs.next])) ++cs.next;
       if (cs.next > n) break;
-      const int s = startAt(cs, cs.next++);
+      const int s = cs.order[cs.next++];
       cs.path[1] = s;
       cs.inPath[1] = bitOf(s);
       cs.slots[1] =

@@ -19,10 +19,6 @@ struct ChainStream {
   unsigned slots[maxChainLength + 1] = {};
   edgebits::Bits inPath[maxChainLength + 1] = {};
   int16_t order[maxEdges + 1] = {};
-  // A list opened by openChainsOn holds its shuffle's draws and reads its order from
-  // them: positions 1..known of order are made.
-  ShuffleDraws draws;
-  int known = 0;
   uint16_t stamp = 0;
   EdgeMask seen[seenSlots] = {};
 };
@@ -31,9 +27,7 @@ struct ChainStream {
 // made whole by findChains. Else takes findChains' draws and shuffle and lists nothing
 // yet: plyMoves[p] is empty.
 bool openChains(Model& m, Random& rng, int p, ChainStream& cs);
-// The same for a caller that holds usableEdges(m, p) with the index built for the geometry,
-// but for edgeOrder, which it leaves as it was where the list can be walked (a list of one
-// chain per group is made at once, after the shuffle of edgeOrder as findChains makes it).
+// The same for a caller that holds usableEdges(m, p) with the index built for the geometry.
 bool openChainsOn(Model& m, Random& rng, int p, ChainStream& cs, edgebits::Bits usable);
 
 // Appends the next entry of findChains' list to plyMoves[p] (its count in slot 0); false

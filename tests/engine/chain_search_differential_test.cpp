@@ -356,28 +356,5 @@ TEST(ChainSearchDifferential, ShuffleMatchesTheLiteralExchanges) {
   }
 }
 
-// Each position read alone, traced back through the exchanges, and the whole order made
-// from the same draws: the literal exchanges' order, position by position.
-TEST(ChainSearchDifferential, ShufflePositionsReadAloneMatchTheLiteralExchanges) {
-  for (int n : {1, 2, 3, 7, 8, 9, 40, 49, 97, 110}) {
-    for (uint64_t skip : {0, 1, 6}) {
-      Random a, b;
-      seedRandom(a, 7 + n);
-      skipRandom(a, skip);
-      b = a;
-      int16_t literal[maxEdges + 1] = {}, whole[maxEdges + 1] = {};
-      shuffleLiteral(b, literal, n);
-      ShuffleDraws d;
-      shuffleDraws(a, n, d);
-      EXPECT_EQ(a.counter, b.counter) << n;
-      shuffleFrom(d, whole);
-      for (int i = 1; i <= n; ++i) {
-        ASSERT_EQ(shuffledAt(d, i), literal[i]) << n << " position " << i;
-        ASSERT_EQ(whole[i], literal[i]) << n << " position " << i;
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace velmox

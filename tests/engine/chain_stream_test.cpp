@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/chain_parts.h"
 #include "engine/chain_search.h"
 #include "support/chain_positions.h"
 
@@ -37,22 +36,10 @@ TEST(ChainStream, GivesFindChainsListOneEntryAtATime) {
             seedRandom(wantRng, seed * 77 + width);
             seedRandom(gotRng, seed * 77 + width);
             findChains(*want, wantRng, 2);
-            // openChainsOn reads its order from the draws and leaves edgeOrder alone,
-            // but for a list made at once.
-            const bool lazy = (seed + percent / 5 + width) % 2 == 1;
-            if (lazy) {
-              indexGeometry(*got);
-              ASSERT_TRUE(openChainsOn(*got, gotRng, 2, *stream,
-                                       usableEdges(*got, 2, got->chainIndex)))
-                  << what;
-            } else {
-              ASSERT_TRUE(openChains(*got, gotRng, 2, *stream)) << what;
-            }
+            ASSERT_TRUE(openChains(*got, gotRng, 2, *stream)) << what;
             EXPECT_EQ(gotRng.counter, wantRng.counter) << what;
-            if (!lazy || stream->done) {
-              for (int e = 1; e <= base->edgeCount; ++e)
-                ASSERT_EQ(got->edgeOrder[e], want->edgeOrder[e]) << what << " edge " << e;
-            }
+            for (int e = 1; e <= base->edgeCount; ++e)
+              ASSERT_EQ(got->edgeOrder[e], want->edgeOrder[e]) << what << " edge " << e;
             const int count = chainCount(want->plyMoves[2]);
             if (count > 1) ++partial;
             // Entry i is asked for only once the list holds fewer, as the tries ask.

@@ -26,6 +26,7 @@ struct SearchShortcuts {
   bool setLeaves = true;     // the leaves below a node whose list holds every five-set are summed
   bool leafFromGroups = true;  // a leaf floods only what its move left of its parent's large group
   bool farFives = true;      // two five-sets no move can both meet stand for every child's chain
+  bool smallGroups = true;   // the leaves below a node whose groups all have under five edges are counted
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.

@@ -1,0 +1,67 @@
+#include "ai/shortcuts/edge_groups.h"
+
+#include "engine/tables.h"
+
+namespace velmox {
+
+using namespace edgebits;
+
+Groups scanGroups(const ChainIndex& ix, Bits usable) {
+  const int whole = (ix.corners ? 25 : 41) + maxChainLength;  // as groupsKeepFive for one move
+  Groups g;
+  for (Bits remaining = usable; remaining != 0;) {
+    Bits group = bitOf(lowest(remaining));
+    int size = 0;
+    for (Bits frontier = group; frontier != 0; ++size) {
+      if (size == whole) {
+        g.keepsFive = true;
+        return g;
+      }
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
+      group |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    remaining &= ~group;
+    if (size < maxChainLength) {
+      if (size > g.nextLargest) {
+        g.belowNext = g.nextLargest;
+        g.nextLargest = size;
+        g.atNext = 1;
+      } else if (size == g.nextLargest) {
+        ++g.atNext;
+      } else if (size > g.belowNext) {
+        g.belowNext = size;
+      }
+      continue;
+    }
+    if (++g.large > 1) {
+      g.keepsFive = true;
+      return g;
+    }
+    g.largeGroup = group;
+    g.largeSize = size;
+  }
+  return g;
+}
+
+// With symmetric, claw-free lists the forced length is the largest group's size L when it
+// is below five, and each group of L edges is one chain set: the list holds those groups,
+// each once. A move removes one whole group and leaves the others as they were, so after
+// any move the largest group left has L edges when there were two such groups or more, else
+// the size of the largest smaller group (0 or 1: no chain).
+SmallGroups smallGroupsOf(const Groups& g) {
+  SmallGroups out;
+  out.length = g.nextLargest;
+  out.moves = out.length >= 2 ? g.atNext : 0;
+  out.childLength = g.atNext >= 2 ? g.nextLargest : g.belowNext;
+  return out;
+}
+
+bool smallGroupsIn(const ChainIndex& ix, Bits usable, SmallGroups& out) {
+  const Groups g = scanGroups(ix, usable);
+  if (g.keepsFive || g.large > 0) return false;
+  out = smallGroupsOf(g);
+  return true;
+}
+
+}  // namespace velmox

@@ -5,6 +5,7 @@
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/pre_leaf.h"
+#include "ai/shortcuts/small_groups.h"
 #include "ai/search_helpers.h"
 #include "ai/search_steps.h"
 #include "engine/chain_search.h"
@@ -278,6 +279,11 @@ void SearchNode(Search& s) {
     // This board is the parent's at its entry less the edges its try removed.
     st.usableAt[p] = p >= 2 ? st.usableAt[p - 1] & ~triedEdges(s, p - 1) : usableEdges(m, p);
     st.groupsKeepFives[p] = false;
+    if (settleSmallGroups(s, p)) {
+      st.ply = p - 1;
+      s.display.drawPly(p - 1);
+      return;
+    }
     inheritFives(s, p);
     // Without a family the groups alone may tell it (inheritFives asks them otherwise).
     if (p == st.searchDepth - 1 && st.fives[p].count < 0) noteGroupsForGrandchildren(s, p);

@@ -27,6 +27,7 @@ struct SearchShortcuts {
   bool leafFromGroups = true;  // a leaf floods only what its move left of its parent's large group
   bool farFives = true;      // two five-sets no move can both meet stand for every child's chain
   bool smallGroups = true;   // the leaves below a node whose groups all have under five edges are counted
+  bool smallParents = true;  // so are the children of such a node one ply higher
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.

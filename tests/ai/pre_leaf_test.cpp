@@ -129,7 +129,8 @@ TEST(PreLeafCertificate, DistantFiveSetsOnAPathAroundTheRim) {
 }
 
 // Boards whose groups all stay below five edges, against the chain search itself: the
-// forced length, the list's length, and every listed move's child. A group of one size
+// forced length, the list's length, and every listed move's child, its groups as the
+// parent's foresee them. A group of one size
 // alone (every other one smaller) leaves its move the next size down, often no chain.
 TEST(PreLeafCertificate, SmallGroupsNameTheListAndEveryChildsLength) {
   int refused = 0, none = 0, alone = 0, several = 0;
@@ -156,6 +157,9 @@ TEST(PreLeafCertificate, SmallGroupsNameTheListAndEveryChildsLength) {
         ASSERT_EQ(chainCount(m->plyMoves[1]), small.moves) << what;
         if (small.moves == 0) ++none;
         else ++(small.moves == 1 ? alone : several);
+        SmallGroups child;
+        if (small.moves > 0)
+          child = smallGroupsAfterMove(scanGroups(m->chainIndex, usableEdges(*m, 1)));
         for (int i = 1; i <= chainCount(m->plyMoves[1]); ++i) {
           copyPly(*m, 2);
           applyMove(*m, 2, m->plyMoves[1][i].data());
@@ -163,6 +167,12 @@ TEST(PreLeafCertificate, SmallGroupsNameTheListAndEveryChildsLength) {
           // 0 and 1 both mean no chain.
           ASSERT_EQ(left < 2 ? 0 : left, small.childLength < 2 ? 0 : small.childLength)
               << what << ", move " << i;
+          // The child as its own groups show it, and as the move's parent foresees it.
+          SmallGroups seen;
+          ASSERT_TRUE(smallGroupsIn(m->chainIndex, usableEdges(*m, 2), seen)) << what;
+          EXPECT_EQ(seen.length, child.length) << what << ", move " << i;
+          EXPECT_EQ(seen.moves, child.moves) << what << ", move " << i;
+          EXPECT_EQ(seen.childLength, child.childLength) << what << ", move " << i;
         }
       }
   EXPECT_GT(refused, 10);

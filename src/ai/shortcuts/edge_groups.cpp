@@ -23,15 +23,8 @@ Groups scanGroups(const ChainIndex& ix, Bits usable) {
     }
     remaining &= ~group;
     if (size < maxChainLength) {
-      if (size > g.nextLargest) {
-        g.belowNext = g.nextLargest;
-        g.nextLargest = size;
-        g.atNext = 1;
-      } else if (size == g.nextLargest) {
-        ++g.atNext;
-      } else if (size > g.belowNext) {
-        g.belowNext = size;
-      }
+      g.nextLargest = size > g.nextLargest ? size : g.nextLargest;
+      ++g.ofSize[size];
       continue;
     }
     if (++g.large > 1) {
@@ -44,17 +37,38 @@ Groups scanGroups(const ChainIndex& ix, Bits usable) {
   return g;
 }
 
+namespace {
+
 // With symmetric, claw-free lists the forced length is the largest group's size L when it
 // is below five, and each group of L edges is one chain set: the list holds those groups,
 // each once. A move removes one whole group and leaves the others as they were, so after
 // any move the largest group left has L edges when there were two such groups or more, else
 // the size of the largest smaller group (0 or 1: no chain).
-SmallGroups smallGroupsOf(const Groups& g) {
+SmallGroups fromSizes(const int (&ofSize)[maxChainLength]) {
   SmallGroups out;
-  out.length = g.nextLargest;
-  out.moves = out.length >= 2 ? g.atNext : 0;
-  out.childLength = g.atNext >= 2 ? g.nextLargest : g.belowNext;
+  int length = maxChainLength - 1;
+  while (length > 0 && ofSize[length] == 0) --length;
+  out.length = length;
+  out.moves = length >= 2 ? ofSize[length] : 0;
+  int left = length;
+  if (length > 0 && ofSize[length] < 2)
+    for (--left; left > 0 && ofSize[left] == 0;) --left;
+  out.childLength = left;
   return out;
+}
+
+}  // namespace
+
+SmallGroups smallGroupsOf(const Groups& g) {
+  return fromSizes(g.ofSize);
+}
+
+// Every move removes one group of the largest size, so every child has the same sizes.
+SmallGroups smallGroupsAfterMove(const Groups& g) {
+  int ofSize[maxChainLength];
+  for (int k = 0; k < maxChainLength; ++k) ofSize[k] = g.ofSize[k];
+  --ofSize[fromSizes(g.ofSize).length];
+  return fromSizes(ofSize);
 }
 
 bool smallGroupsIn(const ChainIndex& ix, Bits usable, SmallGroups& out) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/edge_bits.h"
+#include "engine/tables.h"
 
 namespace velmox {
 
@@ -11,8 +12,7 @@ struct Groups {
   edgebits::Bits largeGroup = 0;  // the one of them, when there is one
   int largeSize = 0;
   int nextLargest = 0;     // the largest group below five edges
-  int atNext = 0;          // how many groups have nextLargest edges
-  int belowNext = 0;       // the largest group below nextLargest edges
+  int ofSize[maxChainLength] = {};  // how many groups have 1..4 edges, while keepsFive is false
 };
 
 // The groups of usable, flooded until keepsFive is certain. Needs groupsGiveChains.
@@ -27,6 +27,8 @@ struct SmallGroups {
 
 // The same read off g, which must have no group of five edges or more.
 SmallGroups smallGroupsOf(const Groups& g);
+// The same for every child of such a board after any of its moves (moves above 0).
+SmallGroups smallGroupsAfterMove(const Groups& g);
 // false where a group of five edges or more is there. Needs groupsGiveChains.
 bool smallGroupsIn(const ChainIndex& ix, edgebits::Bits usable, SmallGroups& out);
 

@@ -1,0 +1,16 @@
+// The exact shortcut one ply above the pre-leaf nodes where no group of usable edges has
+// five: every move removes a whole group of the largest size, so every child is alike and
+// the node is settled from the groups' sizes, its children and their leaves counted.
+#pragma once
+
+#include "ai/search.h"
+
+namespace velmox {
+
+// At the node of ply p = searchDepth - 1 (p of at least 2), its window and usable edges set,
+// with the trace off: when its groups all have fewer than five edges and every event
+// service of its subtree passes quietly, settles the node as the search would and returns
+// true; else does nothing.
+bool settleSmallGroups(Search& s, int p);
+
+}  // namespace velmox

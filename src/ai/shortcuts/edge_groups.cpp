@@ -25,6 +25,7 @@ Groups scanGroups(const ChainIndex& ix, Bits usable) {
     if (size < maxChainLength) {
       g.nextLargest = size > g.nextLargest ? size : g.nextLargest;
       ++g.ofSize[size];
+      g.edgesOfSize[size] |= group;
       continue;
     }
     if (++g.large > 1) {

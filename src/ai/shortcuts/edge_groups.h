@@ -13,6 +13,7 @@ struct Groups {
   int largeSize = 0;
   int nextLargest = 0;     // the largest group below five edges
   int ofSize[maxChainLength] = {};  // how many groups have 1..4 edges, while keepsFive is false
+  edgebits::Bits edgesOfSize[maxChainLength] = {};  // and their edges
 };
 
 // The groups of usable, flooded until keepsFive is certain. Needs groupsGiveChains.

@@ -86,10 +86,13 @@ bool settleSmallGroups(Search& s, int p) {
   if (services > quietServices(s)) return false;
   ++st.chainSearches;
   if (records) {
-    // The list at width 1: its first entry, from the node's own draws.
-    m.moveWidth = 1;
-    findChainsOn(m, s.g.rng, p, st.usableAt[p]);
-    m.moveWidth = static_cast<int16_t>(width);
+    // The list at width 1: its first entry, from the node's own draws. The chain search
+    // plans it as the groups show it: below five edges the longest chain is the largest
+    // group's size, and a chain of it lies on the groups of that size alone, one per group.
+    Longest plan{here.length, groups.edgesOfSize[here.length], true, st.usableAt[p]};
+    skipRandom(s.g.rng, searchDraws(n, here.length) - 2 * n);
+    shuffle(s.g.rng, m.edgeOrder, static_cast<int>(n));
+    listPlanned(m, p, plan, m.edgeOrder, 1);
     st.bestLine[p] = m.plyMoves[p][1];
   } else {
     skipRandom(s.g.rng, searchDraws(n, here.length));

@@ -28,6 +28,7 @@ struct SearchShortcuts {
   bool farFives = true;      // two five-sets no move can both meet stand for every child's chain
   bool smallGroups = true;   // the leaves below a node whose groups all have under five edges are counted
   bool smallParents = true;  // so are the children of such a node one ply higher
+  bool smallGrandparents = true;  // and the grandchildren two plies higher
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.

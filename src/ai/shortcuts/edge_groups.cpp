@@ -60,6 +60,10 @@ SmallGroups fromSizes(const int (&ofSize)[maxChainLength]) {
 
 }  // namespace
 
+SmallGroups smallGroupsOfSizes(const int (&ofSize)[maxChainLength]) {
+  return fromSizes(ofSize);
+}
+
 SmallGroups smallGroupsOf(const Groups& g) {
   return fromSizes(g.ofSize);
 }

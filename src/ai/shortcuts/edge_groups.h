@@ -30,6 +30,8 @@ struct SmallGroups {
 SmallGroups smallGroupsOf(const Groups& g);
 // The same for every child of such a board after any of its moves (moves above 0).
 SmallGroups smallGroupsAfterMove(const Groups& g);
+// The same from the number of groups of each size 1..4 (slot 0 unused).
+SmallGroups smallGroupsOfSizes(const int (&ofSize)[maxChainLength]);
 // false where a group of five edges or more is there. Needs groupsGiveChains.
 bool smallGroupsIn(const ChainIndex& ix, edgebits::Bits usable, SmallGroups& out);
 

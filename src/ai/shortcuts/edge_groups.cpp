@@ -6,18 +6,44 @@ namespace velmox {
 
 using namespace edgebits;
 
-Groups scanGroups(const ChainIndex& ix, Bits usable) {
+namespace {
+
+// The flood on one 64-bit word where the board's edges fit in it, on two otherwise.
+struct Wide {
+  using Mask = Bits;
+  static Mask of(Bits b) { return b; }
+  static Mask bit(int e) { return bitOf(e); }
+  static int low(Mask m) { return lowest(m); }
+  static Mask near(const ChainIndex& ix, int e) { return bits(ix.neighbourMask[e]); }
+};
+struct Narrow {
+  using Mask = uint64_t;
+  static Mask of(Bits b) { return static_cast<uint64_t>(b); }
+  static Mask bit(int e) { return uint64_t{1} << e; }
+  static int low(Mask m) { return __builtin_ctzll(m); }
+  static Mask near(const ChainIndex& ix, int e) { return ix.neighbourMask[e].word[0]; }
+};
+
+template <typename W>
+Groups scan(const ChainIndex& ix, Bits usableBits, bool untilLarge) {
+  using Mask = typename W::Mask;
   const int whole = (ix.corners ? 25 : 41) + maxChainLength;  // as groupsKeepFive for one move
+  const Mask usable = W::of(usableBits);
   Groups g;
-  for (Bits remaining = usable; remaining != 0;) {
-    Bits group = bitOf(lowest(remaining));
+  for (Mask remaining = usable; remaining != 0;) {
+    Mask group = W::bit(W::low(remaining));
     int size = 0;
-    for (Bits frontier = group; frontier != 0; ++size) {
+    for (Mask frontier = group; frontier != 0; ++size) {
       if (size == whole) {
         g.keepsFive = true;
         return g;
       }
-      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
+      // Four edges taken and one more waiting: five at least.
+      if (untilLarge && size == maxChainLength - 1) {
+        g.large = 1;
+        return g;
+      }
+      const Mask added = W::near(ix, W::low(frontier)) & usable & ~group;
       group |= added;
       frontier = (frontier & (frontier - 1)) | added;
     }
@@ -36,6 +62,13 @@ Groups scanGroups(const ChainIndex& ix, Bits usable) {
     g.largeSize = size;
   }
   return g;
+}
+
+}  // namespace
+
+Groups scanGroups(const ChainIndex& ix, Bits usable, bool untilLarge) {
+  return ix.edgeCount < 64 ? scan<Narrow>(ix, usable, untilLarge)
+                           : scan<Wide>(ix, usable, untilLarge);
 }
 
 namespace {
@@ -77,7 +110,7 @@ SmallGroups smallGroupsAfterMove(const Groups& g) {
 }
 
 bool smallGroupsIn(const ChainIndex& ix, Bits usable, SmallGroups& out) {
-  const Groups g = scanGroups(ix, usable);
+  const Groups g = scanGroups(ix, usable, true);
   if (g.keepsFive || g.large > 0) return false;
   out = smallGroupsOf(g);
   return true;

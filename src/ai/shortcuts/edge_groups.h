@@ -16,8 +16,9 @@ struct Groups {
   edgebits::Bits edgesOfSize[maxChainLength] = {};  // and their edges
 };
 
-// The groups of usable, flooded until keepsFive is certain. Needs groupsGiveChains.
-Groups scanGroups(const ChainIndex& ix, edgebits::Bits usable);
+// The groups of usable, flooded until keepsFive is certain, or with untilLarge until the
+// first group of five edges or more (large 1, the rest unknown). Needs groupsGiveChains.
+Groups scanGroups(const ChainIndex& ix, edgebits::Bits usable, bool untilLarge = false);
 
 // A board whose groups all have fewer than five edges, as its list and its children see it.
 struct SmallGroups {

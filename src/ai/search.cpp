@@ -248,6 +248,7 @@ void RunSearch(Search& s) {
   st.pollCountdown = 0;
   platform::discardKeys(s.g.p);
   for (st.searchDepth = 1; st.searchDepth <= st.maxDepth; ++st.searchDepth) {
+    for (PendingLine& line : st.pendingLines) line.pending = false;
     for (int p = 0; p <= deepestSearch; ++p) {
       st.bestLine[p][0] = 0;
       st.plyLo[p] = lostScore;
@@ -257,6 +258,7 @@ void RunSearch(Search& s) {
     SearchNode(s);
     if (isDecidedScore(st.plyBest[1])) break;
   }
+  writePendingLines(s);
   s.display.beforeSend();
 }
 
@@ -357,9 +359,11 @@ void RecordBest(Search& s, int p, int i) {
   Model& m = s.g.m;
   SearchState& st = s.st;
   st.bestLine[p] = m.plyMoves[p][i];
+  st.pendingLines[p].pending = false;
   if (p == 1 && !isUndecidedFirstPass(st.plyBest[1], st.searchDepth)) {
     m.pendingMove = st.bestLine[p];
     st.chosenScore = st.plyBest[1];
+    writePendingLines(s);
     s.display.showPrincipalLines();
   }
 }

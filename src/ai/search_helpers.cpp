@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "ai/search_steps.h"
+#include "ai/shortcuts/small_groups.h"
 #include "platform/platform.h"
 
 namespace velmox {
@@ -174,7 +175,10 @@ void SearchHelpers::run(Slot& slot) {
     st.evalCount = 0;
     st.searchInterrupted = 0;
     st.stop = &slot.stop;
-    for (int p = q + 1; p < plyCount; ++p) st.bestLine[p][0] = -1;
+    for (int p = q + 1; p < plyCount; ++p) {
+      st.bestLine[p][0] = -1;
+      st.pendingLines[p].pending = false;
+    }
     GameContext g{slot.platform, slot.settings, *slot.m, slot.rng};
     Search s{g, st, slot.display};
     applyTriedMove(s, q, move);
@@ -191,6 +195,7 @@ void SearchHelpers::run(Slot& slot) {
       r.chainSearches = st.chainSearches;
       r.tries = st.tries;
       r.evalCount = st.evalCount;
+      writePendingLines(s);
       for (int p = 0; p < plyCount; ++p) r.bestLine[p] = st.bestLine[p];
     }
     slot.state = slot.failed ? Slot::State::idle : Slot::State::done;
@@ -226,7 +231,10 @@ void addIn(Search& s, int p, const SubtreeResult& r) {
   s.g.rng.counter = r.drawsAfter;
   st.plyScore[p + 1] = r.score;
   for (int k = p + 1; k < plyCount; ++k)
-    if (r.bestLine[k][0] != -1) st.bestLine[k] = r.bestLine[k];
+    if (r.bestLine[k][0] != -1) {
+      st.bestLine[k] = r.bestLine[k];
+      st.pendingLines[k].pending = false;
+    }
   st.pollCountdown = static_cast<int16_t>(
       (static_cast<int64_t>(st.pollCountdown) - static_cast<int64_t>(r.tries % 4) + 8) % 4);
   s.display.evaluationCounter();

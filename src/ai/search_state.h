@@ -41,6 +41,22 @@ struct FiveFamily {
   int8_t count = -1;
 };
 
+// A line a shortcut recorded without listing it: the node's list of small groups, made
+// again from the draws where its chain search began when something reads the line
+// (writePendingLines, small_groups.h).
+struct PendingLine {
+  bool pending = false;
+  uint64_t counter = 0;
+  edgebits::Bits usable = 0, live = 0;
+  int8_t length = 0;
+  int16_t entry = 1;  // the line is this entry of the list, or the first of its child's list
+  bool child = false;
+  bool childSameLength = false;  // the child's groups of its length are the node's, less one
+  uint64_t childCounter = 0;
+  int8_t childLength = 0;
+  edgebits::Bits childLive = 0;  // else these
+};
+
 struct SearchState {
   int16_t tryIndex[plyCount] = {};
   int16_t plyScore[plyCount] = {};
@@ -48,6 +64,7 @@ struct SearchState {
   int16_t plyLo[plyCount] = {};
   int16_t plyHi[plyCount] = {};
   MoveRecord bestLine[plyCount] = {};
+  PendingLine pendingLines[plyCount] = {};  // where set, bestLine there is yet to be made
   int64_t evalCount = 0;  // shown in nine digits: more than 16 bits hold
 
   int16_t searchLevel = 0;

@@ -402,7 +402,10 @@ bool settlePreLeaf(Search& s, int p) {
     st.plyScore[p] = static_cast<int16_t>(-leafScore);
     if (st.plyScore[p] > st.plyBest[p]) {
       st.plyBest[p] = st.plyScore[p];
-      if (!cut && !full && !counts) st.bestLine[p] = m.plyMoves[p][st.tryIndex[p]];
+      if (!cut && !full && !counts) {
+        st.bestLine[p] = m.plyMoves[p][st.tryIndex[p]];
+        st.pendingLines[p].pending = false;
+      }
     }
     if (st.plyBest[p] >= st.plyHi[p]) break;
     if (st.plyBest[p] > st.plyLo[p]) st.plyLo[p] = st.plyBest[p];

@@ -125,16 +125,19 @@ Subtree twoAboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, i
   return t;
 }
 
-// The first `width` entries of the list at ply p, from the node's own draws. The chain
+// Entry `entry` of the list of a node with these groups, from the draws where its chain
+// search began, made on the last ply, which is free whenever a line is read. The chain
 // search plans it as the groups show it: below five edges the longest chain is the largest
 // group's size L, and a chain of L lies on the groups of that size alone, one per group.
-void listFirst(Search& s, int p, int length, Bits live, Bits usable, int width) {
-  Model& m = s.g.m;
+MoveRecord listedEntry(Model& m, uint64_t seed, uint64_t counter, int length, Bits live,
+                       Bits usable, int entry) {
   const auto n = static_cast<uint64_t>(m.chainIndex.edgeCount);
+  Random rng{seed, counter + searchDraws(n, length) - 2 * n};
+  int16_t order[maxEdges + 1];
+  shuffle(rng, order, static_cast<int>(n));
   const Longest plan{length, live, true, usable};
-  skipRandom(s.g.rng, searchDraws(n, length) - 2 * n);
-  shuffle(s.g.rng, m.edgeOrder, static_cast<int>(n));
-  listPlanned(m, p, plan, m.edgeOrder, width);
+  listPlanned(m, plyCount - 1, plan, order, entry);
+  return m.plyMoves[plyCount - 1][entry];
 }
 
 }  // namespace
@@ -144,9 +147,11 @@ void listFirst(Search& s, int p, int length, Bits live, Bits usable, int width) 
 // above -32767, and its list's first entry is the list at width 1, from the same draws. One
 // ply higher every child records alike, and the one the line keeps is the last child's, on
 // the board its move (the node's list at width t, its t-th entry) leaves, from the draws
-// where that child's own chain search begins. Each try, child and leaf takes its event
-// services and poll steps in the order of the search as written; all pass quietly
-// (quietServices) or the node is searched as written.
+// where that child's own chain search begins. Those lists depend only on the groups and the
+// counters noted, so they are made when the lines are next read (writePendingLines): most
+// are overwritten before. Each try, child and leaf takes its event services and poll steps
+// in the order of the search as written; all pass quietly (quietServices) or the node is
+// searched as written.
 bool settleSmallGroups(Search& s, int p) {
   SearchState& st = s.st;
   Model& m = s.g.m;
@@ -173,22 +178,23 @@ bool settleSmallGroups(Search& s, int p) {
   st.fivesHanded[p] = 0;
   const SmallGroups here = smallGroupsOf(groups);
   const uint64_t start = s.g.rng.counter;
-  if (t.records || childRecords) {
-    listFirst(s, p, here.length, groups.edgesOfSize[here.length], usable,
-              childRecords ? t.tried : 1);
-    if (t.records) st.bestLine[p] = m.plyMoves[p][1];
-  }
+  PendingLine line;
+  line.pending = true;
+  line.counter = start;
+  line.usable = usable;
+  line.length = static_cast<int8_t>(here.length);
+  line.live = groups.edgesOfSize[here.length];
+  if (t.records) st.pendingLines[p] = line;
   if (childRecords) {
     // The last child's board lacks the whole group its move took.
-    const MoveRecord& move = m.plyMoves[p][t.tried];
-    Bits taken = 0;
-    for (int k = 1; k <= move[0]; ++k) taken |= edgebits::bitOf(move[k]);
     const SmallGroups child = smallGroupsAfterMove(groups);
-    const Bits live = child.length == here.length ? groups.edgesOfSize[here.length] & ~taken
-                                                  : groups.edgesOfSize[child.length];
-    s.g.rng.counter = start + drawsBeforeLast;
-    listFirst(s, p + 1, child.length, live, usable & ~taken, 1);
-    st.bestLine[p + 1] = m.plyMoves[p + 1][1];
+    line.entry = static_cast<int16_t>(t.tried);
+    line.child = true;
+    line.childSameLength = child.length == here.length;
+    line.childCounter = start + drawsBeforeLast;
+    line.childLength = static_cast<int8_t>(child.length);
+    line.childLive = groups.edgesOfSize[child.length];
+    st.pendingLines[p + 1] = line;
   }
   s.g.rng.counter = start + t.draws;
   st.tries += t.nodes;  // every node below is reached by a try
@@ -203,6 +209,26 @@ bool settleSmallGroups(Search& s, int p) {
   st.plyLo[p] = t.lo;
   st.plyBest[p] = st.plyScore[p] = t.score;
   return true;
+}
+
+void writePendingLines(Search& s) {
+  Model& m = s.g.m;
+  for (int q = 0; q < plyCount; ++q) {
+    PendingLine& line = s.st.pendingLines[q];
+    if (!line.pending) continue;
+    line.pending = false;
+    const MoveRecord move = listedEntry(m, s.g.rng.seed, line.counter, line.length, line.live,
+                                        line.usable, line.entry);
+    if (!line.child) {
+      s.st.bestLine[q] = move;
+      continue;
+    }
+    Bits taken = 0;
+    for (int k = 1; k <= move[0]; ++k) taken |= edgebits::bitOf(move[k]);
+    const Bits live = line.childSameLength ? line.live & ~taken : line.childLive;
+    s.st.bestLine[q] = listedEntry(m, s.g.rng.seed, line.childCounter, line.childLength, live,
+                                   line.usable & ~taken, 1);
+  }
 }
 
 }  // namespace velmox

@@ -13,4 +13,9 @@ namespace velmox {
 // true; else does nothing.
 bool settleSmallGroups(Search& s, int p);
 
+// Makes the lines settleSmallGroups left pending (SearchState::pendingLines), on the last
+// ply's list; called before anything reads bestLine: the principal lines shown, the end of
+// the search, a helper's result.
+void writePendingLines(Search& s);
+
 }  // namespace velmox

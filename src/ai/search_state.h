@@ -47,14 +47,12 @@ struct FiveFamily {
 struct PendingLine {
   bool pending = false;
   uint64_t counter = 0;
-  edgebits::Bits usable = 0, live = 0;
+  edgebits::Bits usable = 0;
   int8_t length = 0;
   int16_t entry = 1;  // the line is this entry of the list, or the first of its child's list
   bool child = false;
-  bool childSameLength = false;  // the child's groups of its length are the node's, less one
   uint64_t childCounter = 0;
   int8_t childLength = 0;
-  edgebits::Bits childLive = 0;  // else these
 };
 
 struct SearchState {

@@ -157,6 +157,16 @@ TEST(PreLeafCertificate, SmallGroupsNameTheListAndEveryChildsLength) {
         ASSERT_EQ(chainCount(m->plyMoves[1]), small.moves) << what;
         if (small.moves == 0) ++none;
         else ++(small.moves == 1 ? alone : several);
+        // Every listed move is one whole group of the forced length, and they are all of them.
+        edgebits::Bits listedEdges = 0;
+        for (int i = 1; i <= chainCount(m->plyMoves[1]); ++i)
+          for (int k = 1; k <= m->plyMoves[1][i][0]; ++k)
+            listedEdges |= edgebits::bitOf(m->plyMoves[1][i][k]);
+        if (small.length >= 2) {
+          EXPECT_TRUE(groupsOfSize(m->chainIndex, usableEdges(*m, 1), small.length) ==
+                      listedEdges)
+              << what;
+        }
         SmallGroups child;
         if (small.moves > 0)
           child = smallGroupsAfterMove(scanGroups(m->chainIndex, usableEdges(*m, 1)));

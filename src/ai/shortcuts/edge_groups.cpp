@@ -51,7 +51,6 @@ Groups scan(const ChainIndex& ix, Bits usableBits, bool untilLarge) {
     if (size < maxChainLength) {
       g.nextLargest = size > g.nextLargest ? size : g.nextLargest;
       ++g.ofSize[size];
-      g.edgesOfSize[size] |= group;
       continue;
     }
     if (++g.large > 1) {
@@ -65,6 +64,21 @@ Groups scan(const ChainIndex& ix, Bits usableBits, bool untilLarge) {
 }
 
 }  // namespace
+
+Bits groupsOfSize(const ChainIndex& ix, Bits usable, int size) {
+  Bits out = 0;
+  for (Bits remaining = usable; remaining != 0;) {
+    Bits group = bitOf(lowest(remaining));
+    for (Bits frontier = group; frontier != 0;) {
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
+      group |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    remaining &= ~group;
+    if (population(group) == size) out |= group;
+  }
+  return out;
+}
 
 Groups scanGroups(const ChainIndex& ix, Bits usable, bool untilLarge) {
   return ix.edgeCount < 64 ? scan<Narrow>(ix, usable, untilLarge)

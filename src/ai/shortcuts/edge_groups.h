@@ -13,12 +13,14 @@ struct Groups {
   int largeSize = 0;
   int nextLargest = 0;     // the largest group below five edges
   int ofSize[maxChainLength] = {};  // how many groups have 1..4 edges, while keepsFive is false
-  edgebits::Bits edgesOfSize[maxChainLength] = {};  // and their edges
 };
 
 // The groups of usable, flooded until keepsFive is certain, or with untilLarge until the
 // first group of five edges or more (large 1, the rest unknown). Needs groupsGiveChains.
 Groups scanGroups(const ChainIndex& ix, edgebits::Bits usable, bool untilLarge = false);
+
+// The edges of the groups of usable that have exactly size edges (below five).
+edgebits::Bits groupsOfSize(const ChainIndex& ix, edgebits::Bits usable, int size);
 
 // A board whose groups all have fewer than five edges, as its list and its children see it.
 struct SmallGroups {

@@ -129,9 +129,10 @@ Subtree twoAboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, i
 // search began, made on the last ply, which is free whenever a line is read. The chain
 // search plans it as the groups show it: below five edges the longest chain is the largest
 // group's size L, and a chain of L lies on the groups of that size alone, one per group.
-MoveRecord listedEntry(Model& m, uint64_t seed, uint64_t counter, int length, Bits live,
-                       Bits usable, int entry) {
+MoveRecord listedEntry(Model& m, uint64_t seed, uint64_t counter, int length, Bits usable,
+                       int entry) {
   const auto n = static_cast<uint64_t>(m.chainIndex.edgeCount);
+  const Bits live = groupsOfSize(m.chainIndex, usable, length);
   Random rng{seed, counter + searchDraws(n, length) - 2 * n};
   int16_t order[maxEdges + 1];
   shuffle(rng, order, static_cast<int>(n));
@@ -183,17 +184,12 @@ bool settleSmallGroups(Search& s, int p) {
   line.counter = start;
   line.usable = usable;
   line.length = static_cast<int8_t>(here.length);
-  line.live = groups.edgesOfSize[here.length];
   if (t.records) st.pendingLines[p] = line;
   if (childRecords) {
-    // The last child's board lacks the whole group its move took.
-    const SmallGroups child = smallGroupsAfterMove(groups);
     line.entry = static_cast<int16_t>(t.tried);
     line.child = true;
-    line.childSameLength = child.length == here.length;
     line.childCounter = start + drawsBeforeLast;
-    line.childLength = static_cast<int8_t>(child.length);
-    line.childLive = groups.edgesOfSize[child.length];
+    line.childLength = static_cast<int8_t>(smallGroupsAfterMove(groups).length);
     st.pendingLines[p + 1] = line;
   }
   s.g.rng.counter = start + t.draws;
@@ -217,17 +213,17 @@ void writePendingLines(Search& s) {
     PendingLine& line = s.st.pendingLines[q];
     if (!line.pending) continue;
     line.pending = false;
-    const MoveRecord move = listedEntry(m, s.g.rng.seed, line.counter, line.length, line.live,
-                                        line.usable, line.entry);
+    const MoveRecord move =
+        listedEntry(m, s.g.rng.seed, line.counter, line.length, line.usable, line.entry);
     if (!line.child) {
       s.st.bestLine[q] = move;
       continue;
     }
+    // The last child's board lacks the whole group its move took.
     Bits taken = 0;
     for (int k = 1; k <= move[0]; ++k) taken |= edgebits::bitOf(move[k]);
-    const Bits live = line.childSameLength ? line.live & ~taken : line.childLive;
-    s.st.bestLine[q] = listedEntry(m, s.g.rng.seed, line.childCounter, line.childLength, live,
-                                   line.usable & ~taken, 1);
+    s.st.bestLine[q] =
+        listedEntry(m, s.g.rng.seed, line.childCounter, line.childLength, line.usable & ~taken, 1);
   }
 }
 

@@ -11,6 +11,7 @@ bool chooseComputerMove(Search& s, BoardState& board) {
   SearchState& st = s.st;
   st.searchInterrupted = 0;
   for (MoveRecord& line : st.bestLine) line[0] = 0;
+  for (PendingLine& line : st.pendingLines) line.pending = false;
   g.m.pendingMove[0] = 0;
   st.chosenScore = 0;
   st.searchStart = platform::timeOfDay(g.p);

@@ -5,6 +5,7 @@
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/pre_leaf.h"
+#include "ai/shortcuts/small_groups.h"
 #include "ai/search_helpers.h"
 #include "ai/search_steps.h"
 #include "engine/chain_search.h"
@@ -248,6 +249,7 @@ void RunSearch(Search& s) {
   st.pollCountdown = 0;
   platform::discardKeys(s.g.p);
   for (st.searchDepth = 1; st.searchDepth <= st.maxDepth; ++st.searchDepth) {
+    for (PendingLine& line : st.pendingLines) line.pending = false;
     for (int p = 0; p <= deepestSearch; ++p) {
       st.bestLine[p][0] = 0;
       st.bestUnmade[p] = false;
@@ -258,6 +260,8 @@ void RunSearch(Search& s) {
     SearchNode(s);
     if (isDecidedScore(st.plyBest[1])) break;
   }
+  makeUnmadeBest(s);
+  writePendingLines(s);
   s.display.beforeSend();
 }
 
@@ -280,6 +284,11 @@ void SearchNode(Search& s) {
     // This board is the parent's at its entry less the edges its try removed.
     st.usableAt[p] = p >= 2 ? st.usableAt[p - 1] & ~triedEdges(s, p - 1) : usableEdges(m, p);
     st.groupsKeepFives[p] = false;
+    if (settleSmallGroups(s, p)) {
+      st.ply = p - 1;
+      s.display.drawPly(p - 1);
+      return;
+    }
     inheritFives(s, p);
     // Without a family the groups alone may tell it (inheritFives asks them otherwise).
     if (p == st.searchDepth - 1 && st.fives[p].count < 0) noteGroupsForGrandchildren(s, p);
@@ -358,11 +367,13 @@ void RecordBest(Search& s, int p, int i) {
   } else {
     st.bestLine[p] = m.plyMoves[p][i];
     st.bestUnmade[p] = false;
+    st.pendingLines[p].pending = false;
   }
   if (p == 1 && !isUndecidedFirstPass(st.plyBest[1], st.searchDepth)) {
     m.pendingMove = st.bestLine[p];
     st.chosenScore = st.plyBest[1];
     makeUnmadeBest(s);
+    writePendingLines(s);
     s.display.showPrincipalLines();
   }
 }

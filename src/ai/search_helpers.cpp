@@ -4,6 +4,7 @@
 
 #include "ai/search_steps.h"
 #include "ai/shortcuts/counted_moves.h"
+#include "ai/shortcuts/small_groups.h"
 #include "platform/platform.h"
 
 namespace velmox {
@@ -178,6 +179,7 @@ void SearchHelpers::run(Slot& slot) {
     for (int p = q + 1; p < plyCount; ++p) {
       st.bestLine[p][0] = -1;
       st.bestUnmade[p] = false;
+      st.pendingLines[p].pending = false;
     }
     GameContext g{slot.platform, slot.settings, *slot.m, slot.rng};
     Search s{g, st, slot.display};
@@ -196,6 +198,7 @@ void SearchHelpers::run(Slot& slot) {
       r.chainSearches = st.chainSearches;
       r.tries = st.tries;
       r.evalCount = st.evalCount;
+      writePendingLines(s);
       for (int p = 0; p < plyCount; ++p) r.bestLine[p] = st.bestLine[p];
     }
     slot.state = slot.failed ? Slot::State::idle : Slot::State::done;
@@ -234,6 +237,7 @@ void addIn(Search& s, int p, const SubtreeResult& r) {
     if (r.bestLine[k][0] != -1) {
       st.bestLine[k] = r.bestLine[k];
       st.bestUnmade[k] = false;
+      st.pendingLines[k].pending = false;
     }
   st.pollCountdown = static_cast<int16_t>(
       (static_cast<int64_t>(st.pollCountdown) - static_cast<int64_t>(r.tries % 4) + 8) % 4);

@@ -28,6 +28,9 @@ struct SearchShortcuts {
   bool farFives = true;      // two five-sets no move can both meet stand for every child's chain
   bool farGroups = true;     // such sets in the groups stand for every grandchild's chain
   bool unlistedFirst = true;  // a counting node whose every child cuts lists no move at all
+  bool smallGroups = true;   // the leaves below a node whose groups all have under five edges are counted
+  bool smallParents = true;  // so are the children of such a node one ply higher
+  bool smallGrandparents = true;  // and the grandchildren two plies higher
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.
@@ -42,6 +45,20 @@ struct FiveFamily {
   int8_t count = -1;
 };
 
+// A line a shortcut recorded without listing it: the node's list of small groups, made
+// again from the draws where its chain search began when something reads the line
+// (writePendingLines, small_groups.h).
+struct PendingLine {
+  bool pending = false;
+  uint64_t counter = 0;
+  edgebits::Bits usable = 0;
+  int8_t length = 0;
+  int16_t entry = 1;  // the line is this entry of the list, or the first of its child's list
+  bool child = false;
+  uint64_t childCounter = 0;
+  int8_t childLength = 0;
+};
+
 struct SearchState {
   int16_t tryIndex[plyCount] = {};
   int16_t plyScore[plyCount] = {};
@@ -49,6 +66,7 @@ struct SearchState {
   int16_t plyLo[plyCount] = {};
   int16_t plyHi[plyCount] = {};
   MoveRecord bestLine[plyCount] = {};
+  PendingLine pendingLines[plyCount] = {};  // where set, bestLine there is yet to be made
   int64_t evalCount = 0;  // shown in nine digits: more than 16 bits hold
 
   int16_t searchLevel = 0;

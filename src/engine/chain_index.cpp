@@ -39,13 +39,45 @@ bool touchAtCorners(const Model& m, const ChainIndex& ix, int count) {
   return true;
 }
 
+// The bit extract is one fast instruction from the processors of 2013 on, but slow
+// microcode on AMD's before family 19h.
+bool extractsFast() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("znver1") &&
+         !__builtin_cpu_is("znver2") && !__builtin_cpu_is("amdfam15h");
+#else
+  return false;
+#endif
+}
+
+// Slot k of a list is entry k; the extract gathers the entries' bits in ascending offset.
+void indexSlots(ChainIndex& ix, int e) {
+  const ChainIndex::List& list = ix.distinct[e];
+  uint64_t mask = 0;
+  for (int k = 0; k < list.count; ++k) mask |= uint64_t{1} << list.offset[k];
+  ix.distinctBits[e] = mask;
+  for (unsigned pattern = 0; pattern < 64; ++pattern) {
+    unsigned slots = 0;
+    for (int k = 0; k < list.count; ++k) {
+      // The rank of entry k's offset among the list's offsets.
+      const int rank = __builtin_popcountll(mask & ((uint64_t{1} << list.offset[k]) - 1));
+      if ((pattern >> rank) & 1) slots |= 1u << k;
+    }
+    ix.slotsOf[e][pattern] = static_cast<uint8_t>(slots);
+  }
+}
+
 }  // namespace
 
 void indexGeometry(Model& m) {
   ChainIndex& ix = m.chainIndex;
   const int count = m.edgeCount < 0 ? 0 : (m.edgeCount > maxEdges ? maxEdges : m.edgeCount);
   Bits board = 0;
+  static const bool fast = extractsFast();
+  ix.fastExtract = fast;
   for (int e = 0; e < ChainIndex::slots; ++e) {
+    ix.distinctBits[e] = 0;
     ix.given[e] = ix.distinct[e] = ChainIndex::List{};
     ix.neighbourMask[e] = EdgeMask{};
     ix.windowBase[e] = 0;
@@ -78,6 +110,7 @@ void indexGeometry(Model& m) {
       given.offset[k] = static_cast<uint8_t>(given.edge[k] - base);
     for (int k = 0; k < distinct.count; ++k)
       distinct.offset[k] = static_cast<uint8_t>(distinct.edge[k] - base);
+    indexSlots(ix, e);
   }
   ix.boardMask = edgeMask(board);
   ix.symmetric = true;

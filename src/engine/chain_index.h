@@ -42,6 +42,11 @@ struct ChainIndex {
   uint8_t windowBase[slots] = {};
   bool windowed[slots] = {};  // false when a list spans more than 64 edge numbers
   EdgeMask neighbourMask[slots] = {};
+  // Where the processor extracts bits fast: for a windowed edge, the bits of its distinct
+  // list's offsets, and for each pattern of them gathered lowest first, the list's slots.
+  bool fastExtract = false;
+  uint64_t distinctBits[slots] = {};
+  uint8_t slotsOf[slots][64] = {};
 
   // Edge sets of the list being built. Bits 112..127, which no edge uses, hold the stamp
   // of the search that stored the set; a slot with another stamp is empty.

@@ -26,6 +26,26 @@ inline unsigned candidateSlots(const ChainIndex& ix, const ChainIndex::List& lis
   return slots;
 }
 
+// The bits of value under mask gathered lowest first; only where ix.fastExtract is set.
+inline uint64_t extractBits(uint64_t value, uint64_t mask) {
+#if defined(__x86_64__)
+  uint64_t out;
+  __asm__("pextq %2, %1, %0" : "=r"(out) : "r"(value), "rm"(mask));
+  return out;
+#else
+  (void)mask;
+  return value;
+#endif
+}
+
+// candidateSlots for the distinct list of e.
+inline unsigned distinctSlots(const ChainIndex& ix, int e, edgebits::Bits next) {
+  if (ix.fastExtract && ix.windowed[e])
+    return ix.slotsOf[e][extractBits(static_cast<uint64_t>(next >> ix.windowBase[e]),
+                                     ix.distinctBits[e])];
+  return candidateSlots(ix, ix.distinct[e], e, next);
+}
+
 struct Longest {
   int length;  // 0 when no edge is usable, 1 when no two touch, else the longest chain up to 5
   edgebits::Bits live;       // the usable edges a chain of that length can lie on

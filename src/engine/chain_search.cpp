@@ -151,7 +151,9 @@ struct Enumeration {
     const Bits next = bits(ix.neighbourMask[last]) & usable & ~inPath;
     if (next == 0) return false;
     const ChainIndex::List& list = Overflow ? ix.given[last] : ix.distinct[last];
-    for (unsigned slots = candidateSlots(ix, list, last, next); slots != 0; slots &= slots - 1) {
+    unsigned slots =
+        Overflow ? candidateSlots(ix, list, last, next) : distinctSlots(ix, last, next);
+    for (; slots != 0; slots &= slots - 1) {
       const int x = list.edge[__builtin_ctz(slots)];
       path[D + 1] = x;
       if constexpr (D + 1 == L) {
@@ -187,7 +189,7 @@ bool firstChainFrom(const ChainIndex& ix, Bits usable, int s, int* path) {
   path[1] = s;
   inPath[1] = bitOf(s);
   slotsAt[1] =
-      candidateSlots(ix, ix.distinct[s], s, bits(ix.neighbourMask[s]) & usable & ~inPath[1]);
+      distinctSlots(ix, s, bits(ix.neighbourMask[s]) & usable & ~inPath[1]);
   for (int d = 1; d >= 1;) {
     if (slotsAt[d] == 0) {
       --d;
@@ -200,7 +202,7 @@ bool firstChainFrom(const ChainIndex& ix, Bits usable, int s, int* path) {
     inPath[d + 1] = inPath[d] | bitOf(x);
     ++d;
     slotsAt[d] =
-        candidateSlots(ix, ix.distinct[x], x, bits(ix.neighbourMask[x]) & usable & ~inPath[d]);
+        distinctSlots(ix, x, bits(ix.neighbourMask[x]) & usable & ~inPath[d]);
   }
   return false;
 }

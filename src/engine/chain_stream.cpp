@@ -87,7 +87,7 @@ bool nextChain(Model& m, int p, ChainStream& cs) {
       cs.path[1] = s;
       cs.inPath[1] = bitOf(s);
       cs.slots[1] =
-          candidateSlots(ix, ix.distinct[s], s, bits(ix.neighbourMask[s]) & usable & ~cs.inPath[1]);
+          distinctSlots(ix, s, bits(ix.neighbourMask[s]) & usable & ~cs.inPath[1]);
       cs.depth = 1;
     }
     const int d = cs.depth;
@@ -100,8 +100,8 @@ bool nextChain(Model& m, int p, ChainStream& cs) {
     cs.path[d + 1] = x;
     cs.inPath[d + 1] = cs.inPath[d] | bitOf(x);
     if (d + 1 < length) {
-      cs.slots[d + 1] = candidateSlots(ix, ix.distinct[x], x,
-                                       bits(ix.neighbourMask[x]) & usable & ~cs.inPath[d + 1]);
+      cs.slots[d + 1] =
+          distinctSlots(ix, x, bits(ix.neighbourMask[x]) & usable & ~cs.inPath[d + 1]);
       cs.depth = d + 1;
       continue;
     }

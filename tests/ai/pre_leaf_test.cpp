@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "ai/shortcuts/edge_groups.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "engine/chain_search.h"
 #include "engine/moves.h"
@@ -167,6 +169,69 @@ TEST(PreLeafCertificate, DistantFiveSetsOnAPathAroundTheRim) {
     const edgebits::Bits edges = usableEdges(*m, 1);
     EXPECT_EQ(childLengthIn(m->chainIndex, edges, false, true), c.childLength) << c.edges;
   }
+}
+
+// Boards whose groups all stay below five edges, against the chain search itself: the
+// forced length, the list's length, and every listed move's child, its groups as the
+// parent's foresee them. A group of one size
+// alone (every other one smaller) leaves its move the next size down, often no chain.
+TEST(PreLeafCertificate, SmallGroupsNameTheListAndEveryChildsLength) {
+  int refused = 0, none = 0, alone = 0, several = 0;
+  Random rng;
+  seedRandom(rng, 13);
+  for (int rows : {4, 5, 6})
+    for (uint64_t seed = 1; seed <= 8; ++seed)
+      for (int usable = 0; usable <= 24; ++usable) {
+        auto m = makeBoard(rows, rows + 1, seed);
+        if (usable > usableCount(*m, 1)) continue;
+        keepUsable(*m, 1, usable, rng);
+        ASSERT_TRUE(groupsGiveChains(*m));
+        SmallGroups small;
+        if (!smallGroupsIn(m->chainIndex, usableEdges(*m, 1), small)) {
+          ++refused;
+          EXPECT_EQ(forcedLengthByGroups(*m, 1), maxChainLength);
+          continue;
+        }
+        const std::string what = std::to_string(rows) + " rows, seed " + std::to_string(seed) +
+                                 ", " + std::to_string(usable) + " usable";
+        ASSERT_EQ(forcedLengthByGroups(*m, 1), small.length) << what;
+        m->moveWidth = maxChains;
+        findChains(*m, rng, 1);
+        ASSERT_EQ(chainCount(m->plyMoves[1]), small.moves) << what;
+        if (small.moves == 0) ++none;
+        else ++(small.moves == 1 ? alone : several);
+        // Every listed move is one whole group of the forced length, and they are all of them.
+        edgebits::Bits listedEdges = 0;
+        for (int i = 1; i <= chainCount(m->plyMoves[1]); ++i)
+          for (int k = 1; k <= m->plyMoves[1][i][0]; ++k)
+            listedEdges |= edgebits::bitOf(m->plyMoves[1][i][k]);
+        if (small.length >= 2) {
+          EXPECT_TRUE(groupsOfSize(m->chainIndex, usableEdges(*m, 1), small.length) ==
+                      listedEdges)
+              << what;
+        }
+        SmallGroups child;
+        if (small.moves > 0)
+          child = smallGroupsAfterMove(scanGroups(m->chainIndex, usableEdges(*m, 1)));
+        for (int i = 1; i <= chainCount(m->plyMoves[1]); ++i) {
+          copyPly(*m, 2);
+          applyMove(*m, 2, m->plyMoves[1][i].data());
+          const int left = forcedLengthByGroups(*m, 2);
+          // 0 and 1 both mean no chain.
+          ASSERT_EQ(left < 2 ? 0 : left, small.childLength < 2 ? 0 : small.childLength)
+              << what << ", move " << i;
+          // The child as its own groups show it, and as the move's parent foresees it.
+          SmallGroups seen;
+          ASSERT_TRUE(smallGroupsIn(m->chainIndex, usableEdges(*m, 2), seen)) << what;
+          EXPECT_EQ(seen.length, child.length) << what << ", move " << i;
+          EXPECT_EQ(seen.moves, child.moves) << what << ", move " << i;
+          EXPECT_EQ(seen.childLength, child.childLength) << what << ", move " << i;
+        }
+      }
+  EXPECT_GT(refused, 10);
+  EXPECT_GT(none, 10);
+  EXPECT_GT(alone, 10);
+  EXPECT_GT(several, 10);
 }
 
 TEST(PreLeafCertificate, DisjointFivesAreABoundCappedAtWhatIsAsked) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/chain_parts.h"
 #include "engine/chains.h"
 #include "support/chain_positions.h"
 #include "support/literal_chains.h"
@@ -96,6 +97,44 @@ TEST(ChainIndex, ListsOfTheSetUpTouchAtCorners) {
   geometryChanged(*m);
   indexGeometry(*m);
   EXPECT_FALSE(m->chainIndex.corners);
+}
+
+// The slots of a neighbour list read through the bit extract, against the list read entry
+// by entry: every edge of every board size, with masks of every density, and lists given
+// in another order. Where the processor lacks a fast extract the index never uses it.
+TEST(ChainIndex, ExtractedSlotsMatchTheListEntryByEntry) {
+  struct Case {
+    int rows, cols;
+    bool reversed;  // each list in the opposite order
+  };
+  const Case cases[] = {{4, 4, false}, {4, 4, true}, {5, 7, false}, {6, 8, false}, {6, 8, true}};
+  Random rng;
+  seedRandom(rng, 21);
+  for (const Case& c : cases) {
+    auto m = makeBoard(c.rows, c.cols, 3);
+    if (c.reversed)
+      for (int e = 1; e <= m->edgeCount; ++e) {
+        const int n = m->edgeNeighbours[0][e];
+        for (int a = 1, b = n; a < b; ++a, --b)
+          std::swap(m->edgeNeighbours[a][e], m->edgeNeighbours[b][e]);
+      }
+    geometryChanged(*m);
+    indexGeometry(*m);
+    ChainIndex& ix = m->chainIndex;
+    if (!ix.fastExtract) GTEST_SKIP() << "no fast bit extract here";
+    int windowed = 0;
+    for (int e = 1; e <= m->edgeCount; ++e) {
+      windowed += ix.windowed[e];
+      for (int trial = 0; trial < 64; ++trial) {
+        edgebits::Bits next = 0;
+        for (int f = 1; f <= m->edgeCount; ++f)
+          if (randomUpTo(rng, 4) <= trial % 5) next |= edgebits::bitOf(f);
+        ASSERT_EQ(distinctSlots(ix, e, next), candidateSlots(ix, ix.distinct[e], e, next))
+            << c.rows << "x" << c.cols << (c.reversed ? " reversed" : "") << " edge " << e;
+      }
+    }
+    EXPECT_EQ(windowed, m->edgeCount);
+  }
 }
 
 // 4 x 4 numbering: cell (1, 1) has N 1, W 2, E 4, S 10; the top border is 1, 3, 5, 7 and

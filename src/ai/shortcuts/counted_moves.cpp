@@ -74,6 +74,7 @@ void makeCountedList(Search& s, int p) {
 
 void noteUnmadeBest(SearchState& st, int p) {
   st.bestUnmade[p] = true;
+  st.pendingLines[p].pending = false;
   st.bestDraws[p] = st.listDraws[p];
   st.bestBoard[p] = st.usableAt[p];
 }

@@ -1,6 +1,7 @@
 #include "ai/shortcuts/pre_leaf.h"
 
 #include "ai/shortcuts/far_fives.h"
+#include "ai/shortcuts/edge_groups.h"
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/search_steps.h"
@@ -122,45 +123,6 @@ bool keepsFiveIn(const ChainIndex& ix, Bits usable) {
 }
 
 namespace {
-
-// The connected groups of a board's usable edges as the pre-leaf certificates read them.
-struct Groups {
-  bool keepsFive = false;  // two groups of five edges or more, or one no single move breaks
-  int large = 0;           // groups of five edges or more
-  Bits largeGroup = 0;     // the one of them, when there is one
-  int largeSize = 0;
-  int nextLargest = 0;     // the largest group below five edges
-};
-
-Groups scanGroups(const ChainIndex& ix, Bits usable) {
-  const int whole = (ix.corners ? 25 : 41) + maxChainLength;  // as groupsKeepFive for one move
-  Groups g;
-  for (Bits remaining = usable; remaining != 0;) {
-    Bits group = bitOf(lowest(remaining));
-    int size = 0;
-    for (Bits frontier = group; frontier != 0; ++size) {
-      if (size == whole) {
-        g.keepsFive = true;
-        return g;
-      }
-      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
-      group |= added;
-      frontier = (frontier & (frontier - 1)) | added;
-    }
-    remaining &= ~group;
-    if (size < maxChainLength) {
-      g.nextLargest = size > g.nextLargest ? size : g.nextLargest;
-      continue;
-    }
-    if (++g.large > 1) {
-      g.keepsFive = true;
-      return g;
-    }
-    g.largeGroup = group;
-    g.largeSize = size;
-  }
-  return g;
-}
 
 // A node with a group of five or more edges has forced length 5, so each move is a
 // connected five-set, inside one group. With that group B the only one of five or more,
@@ -319,6 +281,8 @@ bool settlePreLeaf(Search& s, int p) {
   // else six by the parent's count, or found afresh (a set of five is a chain, so the
   // forced length is 5 too), or one length for every child read off the groups.
   int length = maxChainLength;  // every child's forced length
+  int nodeLength = maxChainLength;
+  int smallMoves = -1;  // the list's length, where no group reaches five edges
   if (!st.groupsKeepFives[p - 1] && !movedKeepsFives(s, p) &&
       st.fivesHanded[p - 1] < parentHands) {
     if (!groupsGiveChains(m)) return false;
@@ -326,6 +290,15 @@ bool settlePreLeaf(Search& s, int p) {
     length = childLengthOf(m.chainIndex, st.usableAt[p], groups, st.shortcuts.evenLeaves,
                            st.shortcuts.farFives);
     if (length >= 0) {
+    } else if (st.shortcuts.smallGroups && !groups.keepsFive && groups.large == 0) {
+      // No group of five edges: the list is the groups of the largest size L, up to the
+      // width, and every child has one forced length (smallGroupsOf), so the node is
+      // settled as below from those counts; its own search tries lengths 5 down to L. With
+      // no chain (L < 2) it lists nothing and scores lost, trying no move.
+      const SmallGroups small = smallGroupsOf(groups);
+      nodeLength = small.length;
+      length = small.childLength;
+      smallMoves = small.moves < m.moveWidth ? small.moves : m.moveWidth;
     } else if (st.shortcuts.setLeaves && settleBySets(s, p, groups)) {
       return true;
     } else {
@@ -338,17 +311,35 @@ bool settlePreLeaf(Search& s, int p) {
     }
   }
   const uint64_t n = static_cast<uint64_t>(m.chainIndex.edgeCount);
+  if (smallMoves == 0) {
+    // No chain: the search lists nothing, scores the node lost and tries no move.
+    ++st.chainSearches;
+    skipRandom(s.g.rng, 2 * n * static_cast<uint64_t>(maxChainLength - 1));
+    st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
+    st.plyBest[p] = lostScore;
+    st.plyScore[p] = lostScore;
+    return true;
+  }
   const int16_t leafScore = length >= 2 ? 0 : lostScore;
   const bool cut = st.plyHi[p] <= 0 || length < 2;
   int count = 1;
   ++st.chainSearches;
   // Every connected five-set is a chain and the list holds each set once, up to the width:
   // its length is the number of sets up to the width, and the moves are not needed.
-  const bool counts = st.shortcuts.countFives;
-  const int listed = cut ? 1 : counts ? fivesHere(s, p) : 0;
+  // Where no group reaches five edges the groups of the largest size are the list.
+  const bool counts = st.shortcuts.countFives || smallMoves >= 0;
+  int listed = 0;
+  if (cut)
+    listed = 1;
+  else if (smallMoves >= 0)
+    listed = smallMoves;
+  else if (counts)
+    listed = fivesHere(s, p);
   const bool full = !cut && listed == m.moveWidth;
   if (cut || full || counts) {
-    skipRandom(s.g.rng, 2 * n);
+    // The node's own search takes 2n draws for each length from 5 down to its own.
+    const int tried = maxChainLength + 1 - (nodeLength >= 2 ? nodeLength : 2);
+    skipRandom(s.g.rng, 2 * n * static_cast<uint64_t>(tried));
     count = listed;
   } else {
     findChainsOn(m, s.g.rng, p, st.usableAt[p]);
@@ -382,7 +373,11 @@ bool settlePreLeaf(Search& s, int p) {
     st.plyScore[p] = static_cast<int16_t>(-leafScore);
     if (st.plyScore[p] > st.plyBest[p]) {
       st.plyBest[p] = st.plyScore[p];
-      if (!cut && !full && !counts) st.bestLine[p] = m.plyMoves[p][st.tryIndex[p]];
+      if (!cut && !full && !counts) {
+        st.bestLine[p] = m.plyMoves[p][st.tryIndex[p]];
+        st.bestUnmade[p] = false;
+        st.pendingLines[p].pending = false;
+      }
     }
     if (st.plyBest[p] >= st.plyHi[p]) break;
     if (st.plyBest[p] > st.plyLo[p]) st.plyLo[p] = st.plyBest[p];

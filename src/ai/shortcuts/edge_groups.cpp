@@ -1,0 +1,133 @@
+#include "ai/shortcuts/edge_groups.h"
+
+#include "engine/tables.h"
+
+namespace velmox {
+
+using namespace edgebits;
+
+namespace {
+
+// The flood on one 64-bit word where the board's edges fit in it, on two otherwise.
+struct Wide {
+  using Mask = Bits;
+  static Mask of(Bits b) { return b; }
+  static Mask bit(int e) { return bitOf(e); }
+  static int low(Mask m) { return lowest(m); }
+  static Mask near(const ChainIndex& ix, int e) { return bits(ix.neighbourMask[e]); }
+};
+struct Narrow {
+  using Mask = uint64_t;
+  static Mask of(Bits b) { return static_cast<uint64_t>(b); }
+  static Mask bit(int e) { return uint64_t{1} << e; }
+  static int low(Mask m) { return __builtin_ctzll(m); }
+  static Mask near(const ChainIndex& ix, int e) { return ix.neighbourMask[e].word[0]; }
+};
+
+template <typename W>
+Groups scan(const ChainIndex& ix, Bits usableBits, bool untilLarge) {
+  using Mask = typename W::Mask;
+  const int whole = (ix.corners ? 25 : 41) + maxChainLength;  // as groupsKeepFive for one move
+  const Mask usable = W::of(usableBits);
+  Groups g;
+  for (Mask remaining = usable; remaining != 0;) {
+    Mask group = W::bit(W::low(remaining));
+    int size = 0;
+    for (Mask frontier = group; frontier != 0; ++size) {
+      if (size == whole) {
+        g.keepsFive = true;
+        return g;
+      }
+      // Four edges taken and one more waiting: five at least.
+      if (untilLarge && size == maxChainLength - 1) {
+        g.large = 1;
+        return g;
+      }
+      const Mask added = W::near(ix, W::low(frontier)) & usable & ~group;
+      group |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    remaining &= ~group;
+    if (size < maxChainLength) {
+      g.nextLargest = size > g.nextLargest ? size : g.nextLargest;
+      ++g.ofSize[size];
+      continue;
+    }
+    if (++g.large > 1) {
+      g.keepsFive = true;
+      return g;
+    }
+    g.largeGroup = group;
+    g.largeSize = size;
+  }
+  return g;
+}
+
+}  // namespace
+
+Bits groupsOfSize(const ChainIndex& ix, Bits usable, int size) {
+  Bits out = 0;
+  for (Bits remaining = usable; remaining != 0;) {
+    Bits group = bitOf(lowest(remaining));
+    for (Bits frontier = group; frontier != 0;) {
+      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
+      group |= added;
+      frontier = (frontier & (frontier - 1)) | added;
+    }
+    remaining &= ~group;
+    if (population(group) == size) out |= group;
+  }
+  return out;
+}
+
+Groups scanGroups(const ChainIndex& ix, Bits usable, bool untilLarge) {
+  return ix.edgeCount < 64 ? scan<Narrow>(ix, usable, untilLarge)
+                           : scan<Wide>(ix, usable, untilLarge);
+}
+
+namespace {
+
+// With symmetric, claw-free lists the forced length is the largest group's size L when it
+// is below five, and each group of L edges is one chain set: the list holds those groups,
+// each once. A move removes one whole group and leaves the others as they were, so after
+// any move the largest group left has L edges when there were two such groups or more, else
+// the size of the largest smaller group (0 or 1: no chain).
+SmallGroups fromSizes(const int (&ofSize)[maxChainLength]) {
+  SmallGroups out;
+  int length = maxChainLength - 1;
+  while (length > 0 && ofSize[length] == 0) --length;
+  out.length = length;
+  out.moves = length >= 2 ? ofSize[length] : 0;
+  int left = length;
+  if (length > 0 && ofSize[length] < 2)
+    for (--left; left > 0 && ofSize[left] == 0;) --left;
+  out.childLength = left;
+  return out;
+}
+
+}  // namespace
+
+SmallGroups smallGroupsOfSizes(const int (&ofSize)[maxChainLength]) {
+  return fromSizes(ofSize);
+}
+
+SmallGroups smallGroupsOf(const Groups& g) {
+  return fromSizes(g.ofSize);
+}
+
+// Every move removes one group of the largest size, so every child has the same sizes.
+SmallGroups smallGroupsAfterMove(const Groups& g) {
+  int ofSize[maxChainLength];
+  for (int k = 0; k < maxChainLength; ++k) ofSize[k] = g.ofSize[k];
+  --ofSize[fromSizes(g.ofSize).length];
+  return fromSizes(ofSize);
+}
+
+bool smallGroupsIn(const ChainIndex& ix, Bits usable, SmallGroups& out) {
+  const Groups g = scanGroups(ix, usable, true);
+  if (g.keepsFive || g.large > 0) return false;
+  out = smallGroupsOf(g);
+  return true;
+}
+
+}  // namespace velmox

@@ -1,0 +1,41 @@
+// The connected groups of a board's usable edges as the pre-leaf certificates read them.
+#pragma once
+
+#include "engine/edge_bits.h"
+#include "engine/tables.h"
+
+namespace velmox {
+
+struct Groups {
+  bool keepsFive = false;  // two groups of five edges or more, or one no single move breaks
+  int large = 0;           // groups of five edges or more
+  edgebits::Bits largeGroup = 0;  // the one of them, when there is one
+  int largeSize = 0;
+  int nextLargest = 0;     // the largest group below five edges
+  int ofSize[maxChainLength] = {};  // how many groups have 1..4 edges, while keepsFive is false
+};
+
+// The groups of usable, flooded until keepsFive is certain, or with untilLarge until the
+// first group of five edges or more (large 1, the rest unknown). Needs groupsGiveChains.
+Groups scanGroups(const ChainIndex& ix, edgebits::Bits usable, bool untilLarge = false);
+
+// The edges of the groups of usable that have exactly size edges (below five).
+edgebits::Bits groupsOfSize(const ChainIndex& ix, edgebits::Bits usable, int size);
+
+// A board whose groups all have fewer than five edges, as its list and its children see it.
+struct SmallGroups {
+  int length = 0;       // the forced length, the largest group's size (0 or 1: no chain)
+  int moves = 0;        // the groups of that size, each one listed chain set
+  int childLength = 0;  // every child's forced length after any of those moves
+};
+
+// The same read off g, which must have no group of five edges or more.
+SmallGroups smallGroupsOf(const Groups& g);
+// The same for every child of such a board after any of its moves (moves above 0).
+SmallGroups smallGroupsAfterMove(const Groups& g);
+// The same from the number of groups of each size 1..4 (slot 0 unused).
+SmallGroups smallGroupsOfSizes(const int (&ofSize)[maxChainLength]);
+// false where a group of five edges or more is there. Needs groupsGiveChains.
+bool smallGroupsIn(const ChainIndex& ix, edgebits::Bits usable, SmallGroups& out);
+
+}  // namespace velmox

@@ -1,0 +1,234 @@
+#include "ai/shortcuts/small_groups.h"
+
+#include "ai/shortcuts/edge_groups.h"
+#include "ai/shortcuts/leaf_probe.h"
+#include "ai/search_steps.h"
+#include "engine/chain_parts.h"
+#include "engine/chain_search.h"
+
+namespace velmox {
+
+using edgebits::Bits;
+
+namespace {
+
+using Sizes = int[maxChainLength];
+
+uint64_t searchDraws(uint64_t n, int length) {
+  return 2 * n * static_cast<uint64_t>(maxChainLength + 1 - (length >= 2 ? length : 2));
+}
+
+// What a node's search did below its entry: its own chain search and everything under it.
+struct Subtree {
+  int16_t score = lostScore;
+  bool records = false;  // its first move raised plyBest, so it set bestLine there
+  bool cut = false;
+  int tried = 0;
+  int16_t lo = 0;  // plyLo at its end
+  uint64_t nodes = 0, leaves = 0, chainSearches = 0, draws = 0;
+  uint32_t services = 0;
+  int polls = 0;
+};
+
+void removeLargest(Sizes& ofSize) {
+  --ofSize[smallGroupsOfSizes(ofSize).length];
+}
+
+// The node lists the groups of the largest size L, min(their number, width) moves, each a
+// whole group (edge_groups.h); its own search tries lengths 5 down to L. Every child has
+// the same sizes of groups, less one of L edges. With them all alike, a child's score does
+// not depend on its window (by induction: every move of a node scores alike, so the first
+// one's exact score is the node's), while its counts do.
+// A node above the pre-leaf ones: every child, a pre-leaf node, with no chain lists nothing
+// and scores lost; else its leaves all have one forced length L2 and score 0, or with
+// L2 < 2 -32767, and it tries its first move alone where that cuts (hi <= 0, or a leaf
+// lost) and every one otherwise, scoring 0 or +32767.
+Subtree aboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, int16_t hi) {
+  Subtree t;
+  const SmallGroups here = smallGroupsOfSizes(ofSize);
+  const int moves = here.moves < width ? here.moves : width;
+  t.chainSearches = 1;
+  t.draws = searchDraws(n, here.length);
+  t.lo = lo;
+  if (moves == 0) return t;
+  Sizes after;
+  for (int k = 0; k < maxChainLength; ++k) after[k] = ofSize[k];
+  removeLargest(after);
+  const SmallGroups child = smallGroupsOfSizes(after);
+  const int childMoves = child.moves < width ? child.moves : width;
+  const int16_t childScore = child.length < 2 ? lostScore : child.childLength < 2 ? wonScore : 0;
+  const uint64_t leafDraws = 2 * searchDraws(n, child.childLength);
+  while (t.tried < moves && !t.cut) {
+    ++t.tried;
+    ++t.polls;
+    t.services += 2;  // the try and the child's node
+    ++t.nodes;
+    const int16_t childHi = static_cast<int16_t>(-t.lo);
+    int leaves = 0;
+    if (child.length >= 2) leaves = childHi <= 0 || child.childLength < 2 ? 1 : childMoves;
+    const auto k = static_cast<uint64_t>(leaves);
+    t.nodes += k;
+    t.leaves += k;
+    t.chainSearches += 1 + 2 * k;
+    t.polls += leaves;
+    t.services += 3 * static_cast<uint32_t>(leaves);  // the try, the node, the evaluation
+    t.draws += searchDraws(n, child.length) + k * leafDraws;
+    const int16_t score = static_cast<int16_t>(-childScore);
+    if (score > t.score) {
+      t.score = score;
+      t.records = true;
+    }
+    if (t.score >= hi) t.cut = true;
+    else if (t.score > t.lo) t.lo = t.score;
+  }
+  return t;
+}
+
+// The same one ply higher, its children settled as aboveLeaves. drawsBeforeLast: the draws
+// from the node's entry to the chain search of its last child.
+Subtree twoAboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, int16_t hi,
+                       uint64_t& drawsBeforeLast, bool& childRecords) {
+  Subtree t;
+  const SmallGroups here = smallGroupsOfSizes(ofSize);
+  const int moves = here.moves < width ? here.moves : width;
+  t.chainSearches = 1;
+  t.draws = searchDraws(n, here.length);
+  t.lo = lo;
+  childRecords = false;
+  if (moves == 0) return t;
+  Sizes after;
+  for (int k = 0; k < maxChainLength; ++k) after[k] = ofSize[k];
+  removeLargest(after);
+  while (t.tried < moves && !t.cut) {
+    ++t.tried;
+    ++t.polls;
+    t.services += 2;
+    ++t.nodes;
+    const Subtree c = aboveLeaves(after, width, n, static_cast<int16_t>(-hi),
+                                  static_cast<int16_t>(-t.lo));
+    childRecords = c.records;
+    drawsBeforeLast = t.draws;
+    t.nodes += c.nodes;
+    t.leaves += c.leaves;
+    t.chainSearches += c.chainSearches;
+    t.draws += c.draws;
+    t.services += c.services;
+    t.polls += c.polls;
+    const int16_t score = static_cast<int16_t>(-c.score);
+    if (score > t.score) {
+      t.score = score;
+      t.records = true;
+    }
+    if (t.score >= hi) t.cut = true;
+    else if (t.score > t.lo) t.lo = t.score;
+  }
+  return t;
+}
+
+// Entry `entry` of the list of a node with these groups, from the draws where its chain
+// search began, made on the last ply, which is free whenever a line is read. The chain
+// search plans it as the groups show it: below five edges the longest chain is the largest
+// group's size L, and a chain of L lies on the groups of that size alone, one per group.
+MoveRecord listedEntry(Model& m, uint64_t seed, uint64_t counter, int length, Bits usable,
+                       int entry) {
+  const auto n = static_cast<uint64_t>(m.chainIndex.edgeCount);
+  const Bits live = groupsOfSize(m.chainIndex, usable, length);
+  Random rng{seed, counter + searchDraws(n, length) - 2 * n};
+  int16_t order[maxEdges + 1];
+  shuffle(rng, order, static_cast<int>(n));
+  const Longest plan{length, live, true, usable};
+  listPlanned(m, plyCount - 1, plan, order, entry);
+  return m.plyMoves[plyCount - 1][entry];
+}
+
+}  // namespace
+
+// The counts of the node follow from the groups' sizes (aboveLeaves, twoAboveLeaves); what
+// it shows are the moves it records. A node records only its first move, where that scores
+// above -32767, and its list's first entry is the list at width 1, from the same draws. One
+// ply higher every child records alike, and the one the line keeps is the last child's, on
+// the board its move (the node's list at width t, its t-th entry) leaves, from the draws
+// where that child's own chain search begins. Those lists depend only on the groups and the
+// counters noted, so they are made when the lines are next read (writePendingLines): most
+// are overwritten before. Each try, child and leaf takes its event services and poll steps
+// in the order of the search as written; all pass quietly (quietServices) or the node is
+// searched as written.
+bool settleSmallGroups(Search& s, int p) {
+  SearchState& st = s.st;
+  Model& m = s.g.m;
+  const bool above = p == st.searchDepth - 1;
+  const bool twoAbove = p == st.searchDepth - 2 && st.shortcuts.smallGrandparents;
+  if (!st.shortcuts.smallParents || !st.shortcuts.smallGroups || !st.shortcuts.preLeaf ||
+      s.g.s.debugLevel > 0 || s.display.tracing() || p < 2 || !(above || twoAbove) ||
+      m.moveWidth < 1 || !groupsGiveChains(m))
+    return false;
+  const Bits usable = st.usableAt[p];
+  const Groups groups = scanGroups(m.chainIndex, usable, true);
+  if (groups.keepsFive || groups.large > 0) return false;
+  const auto n = static_cast<uint64_t>(m.chainIndex.edgeCount);
+  const int width = m.moveWidth;
+  const auto lo = static_cast<int16_t>(-st.plyHi[p - 1]);
+  uint64_t drawsBeforeLast = 0;
+  bool childRecords = false;
+  const Subtree t = above ? aboveLeaves(groups.ofSize, width, n, lo, st.plyHi[p])
+                          : twoAboveLeaves(groups.ofSize, width, n, lo, st.plyHi[p],
+                                           drawsBeforeLast, childRecords);
+  if (t.services > quietServices(s)) return false;
+  // Nothing below reads this node's five-sets now.
+  st.fives[p].count = -1;
+  st.fivesHanded[p] = 0;
+  const SmallGroups here = smallGroupsOf(groups);
+  const uint64_t start = s.g.rng.counter;
+  PendingLine line;
+  line.pending = true;
+  line.counter = start;
+  line.usable = usable;
+  line.length = static_cast<int8_t>(here.length);
+  if (t.records) {
+    st.pendingLines[p] = line;
+    st.bestUnmade[p] = false;
+  }
+  if (childRecords) {
+    line.entry = static_cast<int16_t>(t.tried);
+    line.child = true;
+    line.childCounter = start + drawsBeforeLast;
+    line.childLength = static_cast<int8_t>(smallGroupsAfterMove(groups).length);
+    st.pendingLines[p + 1] = line;
+    st.bestUnmade[p + 1] = false;
+  }
+  s.g.rng.counter = start + t.draws;
+  st.tries += t.nodes;  // every node below is reached by a try
+  st.nodes += t.nodes;
+  st.leaves += t.leaves;
+  st.chainSearches += t.chainSearches;
+  st.evalCount += static_cast<int64_t>(t.leaves);
+  passQuietly(s, t.services, t.polls);
+  if (t.leaves > 0) s.display.evaluationCounter();
+  st.streamed[p] = st.counted[p] = st.unlisted[p] = false;
+  st.tryIndex[p] = static_cast<int16_t>(t.cut ? t.tried : t.tried + 1);
+  st.plyLo[p] = t.lo;
+  st.plyBest[p] = st.plyScore[p] = t.score;
+  return true;
+}
+
+void writePendingLines(Search& s) {
+  Model& m = s.g.m;
+  for (int q = 0; q < plyCount; ++q) {
+    PendingLine& line = s.st.pendingLines[q];
+    if (!line.pending) continue;
+    line.pending = false;
+    const MoveRecord move =
+        listedEntry(m, s.g.rng.seed, line.counter, line.length, line.usable, line.entry);
+    if (!line.child) {
+      s.st.bestLine[q] = move;
+      continue;
+    }
+    // The last child's board lacks the whole group its move took.
+    Bits taken = 0;
+    for (int k = 1; k <= move[0]; ++k) taken |= edgebits::bitOf(move[k]);
+    s.st.bestLine[q] =
+        listedEntry(m, s.g.rng.seed, line.childCounter, line.childLength, line.usable & ~taken, 1);
+  }
+}
+
+}  // namespace velmox

@@ -109,9 +109,10 @@ int knownLeafLength(const Search& s, int p) {
   const int tried = st.tryIndex[p - 1];
   for (int j = 1; j <= count && j <= looked; ++j) {
     if (j == tried) continue;
-    bool misses = true;
-    for (int k = 1; k <= list[j][0] && misses; ++k) misses = !edgebits::has(moved, list[j][k]);
-    if (misses) return list[1][0];
+    // One mask per chain: testing edge by edge takes a 128-bit shift each.
+    edgebits::Bits chain = 0;
+    for (int k = 1; k <= list[j][0]; ++k) chain |= edgebits::bitOf(list[j][k]);
+    if ((chain & moved) == 0) return list[1][0];
   }
   return -1;
 }

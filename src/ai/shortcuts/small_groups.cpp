@@ -141,6 +141,18 @@ MoveRecord listedEntry(Model& m, uint64_t seed, uint64_t counter, int length, Bi
   return m.plyMoves[plyCount - 1][entry];
 }
 
+// A five-set of the parent's family that the parent's move missed is still a connected set
+// of five usable edges here (five_sets.h): a group of five edges or more, found without a
+// flood.
+bool keepsParentSet(const Search& s, int p) {
+  const FiveFamily& parent = s.st.fives[p - 1];
+  if (parent.count <= 0) return false;
+  const Bits moved = triedEdges(s, p - 1);
+  for (int i = 0; i < parent.count; ++i)
+    if ((edgebits::bits(parent.set[i]) & moved) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 // The counts of the node follow from the groups' sizes (aboveLeaves, twoAboveLeaves); what
@@ -162,6 +174,7 @@ bool settleSmallGroups(Search& s, int p) {
       s.g.s.debugLevel > 0 || s.display.tracing() || p < 2 || !(above || twoAbove) ||
       m.moveWidth < 1 || !groupsGiveChains(m))
     return false;
+  if (keepsParentSet(s, p)) return false;
   const Bits usable = st.usableAt[p];
   const Groups groups = scanGroups(m.chainIndex, usable, true);
   if (groups.keepsFive || groups.large > 0) return false;

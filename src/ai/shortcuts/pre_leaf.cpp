@@ -169,13 +169,20 @@ int fivesUpTo(const ChainIndex& ix, Bits usable, int cap) {
 
 namespace {
 
-// The parent's family less the sets its move broke bounds the count first, cheaply.
-int fivesHere(const Search& s, int p) {
+// The parent's family less the sets its move broke bounds the count first, cheaply. With
+// every group known, a five-set is connected and so lies in one group of five edges or
+// more, and those hold at least the bound fiveSetsAtLeast finds (the same groups): they
+// alone are counted.
+int fivesHere(const Search& s, int p, const Groups* groups) {
   const SearchState& st = s.st;
   const int width = s.g.m.moveWidth;
   const FiveFamily& parent = st.fives[p - 1];
   if (parent.count > 0 && familyFives(parent, st.usableAt[p], triedEdges(s, p - 1), width) >= width)
     return width;
+  if (groups != nullptr && groups->complete) {
+    if (groups->fivesAtLeast >= width) return width;
+    return connectedFives(s.g.m.chainIndex, groups->largeEdges, width);
+  }
   return fivesUpTo(s.g.m.chainIndex, st.usableAt[p], width);
 }
 
@@ -269,10 +276,16 @@ bool settlePreLeaf(Search& s, int p) {
   int length = maxChainLength;  // every child's forced length
   int nodeLength = maxChainLength;
   int smallMoves = -1;  // the list's length, where no group reaches five edges
+  Groups groups;
+  bool scanned = false;
   if (!st.groupsKeepFives[p - 1] && !movedKeepsFives(s, p) &&
       st.fivesHanded[p - 1] < parentHands) {
     if (!groupsGiveChains(m)) return false;
-    const Groups groups = scanGroups(m.chainIndex, st.usableAt[p]);
+    // Where the node's list is counted, every group is flooded for it (fivesHere).
+    const bool counting = st.plyHi[p] > 0 && st.shortcuts.countFives;
+    groups = scanGroups(m.chainIndex, st.usableAt[p],
+                        counting ? GroupScan::whole : GroupScan::untilKeepsFive);
+    scanned = true;
     length = childLengthOf(m.chainIndex, st.usableAt[p], groups, st.shortcuts.evenLeaves,
                            st.shortcuts.farFives);
     if (length >= 0) {
@@ -322,7 +335,7 @@ bool settlePreLeaf(Search& s, int p) {
   else if (smallMoves >= 0)
     listed = smallMoves;
   else if (counts)
-    listed = fivesHere(s, p);
+    listed = fivesHere(s, p, scanned ? &groups : nullptr);
   const bool full = !cut && listed == m.moveWidth;
   if (cut || full || counts) {
     // The node's own search takes 2n draws for each length from 5 down to its own.

@@ -202,8 +202,8 @@ bool settleBySets(Search& s, int p, const Groups& g) {
   if (st.plyHi[p] <= 0 || g.large != 1 || width >= maxChains ||
       quietLeafCount(s, width) < 1)
     return false;
-  // Counted bare first: most groups that reach here hold more sets than the width.
-  if (connectedFives(m.chainIndex, g.largeGroup, width + 1) > width) return false;
+  // The bound of the group's sets, where the scan was whole, spares most enumerations.
+  if (g.complete && g.fivesAtLeast > width) return false;
   int byLength[maxChainLength + 1];
   const int sets = fivesByLength(m.chainIndex, g.largeGroup, g.nextLargest, width, byLength);
   if (sets < 1 || byLength[0] + byLength[1] > 0 || quietLeafCount(s, sets) < sets) return false;

@@ -35,7 +35,7 @@ void numberGroups(const ChainIndex& ix, Bits usable, FiveFamily& f) {
 // connected set is reached by one sequence of additions alone.
 struct FiveCount {
   const ChainIndex& ix;
-  Bits above;  // the usable edges above v
+  Bits above;  // the usable edges above v (or after v, in the order of the starts)
   int cap;
   int found = 0;
 
@@ -146,12 +146,18 @@ int fivesByLength(const ChainIndex& ix, Bits group, int floor, int cap, int* byL
   return c.found;
 }
 
+// Any order of the starts counts each set once, from the first of its edges taken as a
+// start: `above` holds the edges not yet taken. The edges from the middle of the numbering
+// on are taken first, where the board's rows are fullest and the cap is reached soonest.
+// A set's first start has four edges of the set after it, so the last four start none.
 int connectedFives(const ChainIndex& ix, Bits usable, int cap) {
   if (cap <= 0) return 0;
   FiveCount c{ix, 0, cap};
-  for (Bits rest = usable; rest != 0;) {
-    const int v = lowest(rest);
-    rest &= rest - 1;
+  Bits rest = usable;
+  const Bits middle = ~((static_cast<Bits>(1) << (ix.edgeCount / 2)) - 1);
+  for (int starts = population(usable) - (maxChainLength - 1); starts > 0; --starts) {
+    const int v = lowest((rest & middle) != 0 ? rest & middle : rest);
+    rest &= ~bitOf(v);
     c.above = rest;
     const Bits nv = bits(ix.neighbourMask[v]) & rest;
     if (nv != 0 && c.extend<1>(nv, nv | bitOf(v))) return cap;

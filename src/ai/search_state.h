@@ -31,6 +31,7 @@ struct SearchShortcuts {
   bool smallGroups = true;   // the leaves below a node whose groups all have under five edges are counted
   bool smallParents = true;  // so are the children of such a node one ply higher
   bool smallGrandparents = true;  // and the grandchildren two plies higher
+  bool listedLeaves = true;  // a pre-leaf node with one large group counts its list's leaves
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.

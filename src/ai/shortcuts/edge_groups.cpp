@@ -1,5 +1,6 @@
 #include "ai/shortcuts/edge_groups.h"
 
+#include "ai/shortcuts/five_sets.h"
 #include "engine/tables.h"
 
 namespace velmox {
@@ -25,21 +26,22 @@ struct Narrow {
 };
 
 template <typename W>
-Groups scan(const ChainIndex& ix, Bits usableBits, bool untilLarge) {
+Groups scan(const ChainIndex& ix, Bits usableBits, GroupScan until) {
   using Mask = typename W::Mask;
-  const int whole = (ix.corners ? 25 : 41) + maxChainLength;  // as groupsKeepFive for one move
+  const int unbroken = (ix.corners ? 25 : 41) + maxChainLength;  // as groupsKeepFive for one move
+  const bool whole = until == GroupScan::whole;
   const Mask usable = W::of(usableBits);
   Groups g;
   for (Mask remaining = usable; remaining != 0;) {
     Mask group = W::bit(W::low(remaining));
     int size = 0;
     for (Mask frontier = group; frontier != 0; ++size) {
-      if (size == whole) {
+      if (size == unbroken) {
         g.keepsFive = true;
-        return g;
+        if (!whole) return g;
       }
       // Four edges taken and one more waiting: five at least.
-      if (untilLarge && size == maxChainLength - 1) {
+      if (until == GroupScan::untilLarge && size == maxChainLength - 1) {
         g.large = 1;
         return g;
       }
@@ -53,13 +55,16 @@ Groups scan(const ChainIndex& ix, Bits usableBits, bool untilLarge) {
       ++g.ofSize[size];
       continue;
     }
+    g.largeEdges |= static_cast<Bits>(group);
+    g.fivesAtLeast += size - (maxChainLength - 1);
     if (++g.large > 1) {
       g.keepsFive = true;
-      return g;
+      if (!whole) return g;
     }
-    g.largeGroup = group;
+    g.largeGroup = static_cast<Bits>(group);
     g.largeSize = size;
   }
+  g.complete = true;
   return g;
 }
 
@@ -80,9 +85,15 @@ Bits groupsOfSize(const ChainIndex& ix, Bits usable, int size) {
   return out;
 }
 
-Groups scanGroups(const ChainIndex& ix, Bits usable, bool untilLarge) {
-  return ix.edgeCount < 64 ? scan<Narrow>(ix, usable, untilLarge)
-                           : scan<Wide>(ix, usable, untilLarge);
+Groups scanGroups(const ChainIndex& ix, Bits usable, GroupScan until) {
+  return ix.edgeCount < 64 ? scan<Narrow>(ix, usable, until) : scan<Wide>(ix, usable, until);
+}
+
+// The move leaves groupSize - 5 edges of group, in pieces no larger, and the other groups
+// as they were; with symmetric, claw-free lists the forced length is the largest group's
+// size capped at 5 (forcedLengthIn).
+int lengthLeftInGroup(const ChainIndex& ix, Bits group, int groupSize, int floor, Bits moved) {
+  return largestPiece(ix, group & ~moved, groupSize - maxChainLength, floor);
 }
 
 namespace {
@@ -124,7 +135,7 @@ SmallGroups smallGroupsAfterMove(const Groups& g) {
 }
 
 bool smallGroupsIn(const ChainIndex& ix, Bits usable, SmallGroups& out) {
-  const Groups g = scanGroups(ix, usable, true);
+  const Groups g = scanGroups(ix, usable, GroupScan::untilLarge);
   if (g.keepsFive || g.large > 0) return false;
   out = smallGroupsOf(g);
   return true;

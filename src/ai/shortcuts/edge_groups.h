@@ -13,11 +13,26 @@ struct Groups {
   int largeSize = 0;
   int nextLargest = 0;     // the largest group below five edges
   int ofSize[maxChainLength] = {};  // how many groups have 1..4 edges, while keepsFive is false
+  // With every group flooded: the edges of the groups of five or more, and the sum of their
+  // sizes less four each (a lower bound of their five-sets, fiveSetsAtLeast).
+  bool complete = false;
+  edgebits::Bits largeEdges = 0;
+  int fivesAtLeast = 0;
 };
 
-// The groups of usable, flooded until keepsFive is certain, or with untilLarge until the
-// first group of five edges or more (large 1, the rest unknown). Needs groupsGiveChains.
-Groups scanGroups(const ChainIndex& ix, edgebits::Bits usable, bool untilLarge = false);
+// How far scanGroups floods: until keepsFive is certain; until the first group of five
+// edges or more (large 1, the rest unknown); or every group, keepsFive or not.
+enum class GroupScan { untilKeepsFive, untilLarge, whole };
+
+// The groups of usable, flooded as far as `until` asks. Needs groupsGiveChains.
+Groups scanGroups(const ChainIndex& ix, edgebits::Bits usable,
+                  GroupScan until = GroupScan::untilKeepsFive);
+
+// The forced length left where a move of five edges inside group (of groupSize edges, the
+// only one of five or more) takes moved away, the largest other group having floor edges
+// (at most 4): the largest of floor and the pieces left of group, capped at 5.
+int lengthLeftInGroup(const ChainIndex& ix, edgebits::Bits group, int groupSize, int floor,
+                      edgebits::Bits moved);
 
 // The edges of the groups of usable that have exactly size edges (below five).
 edgebits::Bits groupsOfSize(const ChainIndex& ix, edgebits::Bits usable, int size);

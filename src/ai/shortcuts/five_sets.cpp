@@ -35,23 +35,25 @@ void numberGroups(const ChainIndex& ix, Bits usable, FiveFamily& f) {
 // connected set is reached by one sequence of additions alone.
 struct FiveCount {
   const ChainIndex& ix;
-  Bits above;  // the usable edges above v
+  Bits above;  // the usable edges above v (or after v, in the order of the starts)
   int cap;
   int found = 0;
 
-  // ext: edges that may join the set of `size` edges; near: the set and its neighbours.
-  bool extend(Bits ext, Bits near, int size) {
-    if (size == maxChainLength - 1) {
+  // ext: edges that may join the set of Size edges; near: the set and its neighbours.
+  template <int Size>
+  bool extend(Bits ext, Bits near) {
+    if constexpr (Size == maxChainLength - 1) {
       found += population(ext);
       return found >= cap;
+    } else {
+      while (ext != 0) {
+        const int w = lowest(ext);
+        ext &= ext - 1;
+        const Bits nw = bits(ix.neighbourMask[w]) & above;
+        if (extend<Size + 1>(ext | (nw & ~near), near | nw)) return true;
+      }
+      return false;
     }
-    while (ext != 0) {
-      const int w = lowest(ext);
-      ext &= ext - 1;
-      const Bits nw = bits(ix.neighbourMask[w]) & above;
-      if (extend(ext | (nw & ~near), near | nw, size + 1)) return true;
-    }
-    return false;
   }
 };
 
@@ -97,31 +99,32 @@ int largestPiece(const ChainIndex& ix, Bits rest, int size, int floor) {
 
 namespace {
 
-// The same enumeration, each set weighed by what its removal leaves of the group.
-struct FiveLengths {
+// The same enumeration, each set kept; they are weighed only once it is known that there
+// are no more than cap, since most groups asked about hold more.
+struct FiveSets {
   const ChainIndex& ix;
-  Bits group;
-  int floor, cap;
-  int* byLength;
-  int left;  // edges of the group a set leaves
+  int cap;
+  Bits* out;
   Bits above = 0;
   int found = 0;
 
-  bool extend(Bits set, Bits ext, Bits near, int size) {
-    if (size == maxChainLength - 1) {
+  template <int Size>
+  bool extend(Bits set, Bits ext, Bits near) {
+    if constexpr (Size == maxChainLength - 1) {
       for (; ext != 0; ext &= ext - 1) {
-        if (++found > cap) return true;
-        ++byLength[largestPiece(ix, group & ~(set | bitOf(lowest(ext))), left, floor)];
+        if (found == cap) return true;
+        out[found++] = set | bitOf(lowest(ext));
+      }
+      return false;
+    } else {
+      while (ext != 0) {
+        const int w = lowest(ext);
+        ext &= ext - 1;
+        const Bits nw = bits(ix.neighbourMask[w]) & above;
+        if (extend<Size + 1>(set | bitOf(w), ext | (nw & ~near), near | nw)) return true;
       }
       return false;
     }
-    while (ext != 0) {
-      const int w = lowest(ext);
-      ext &= ext - 1;
-      const Bits nw = bits(ix.neighbourMask[w]) & above;
-      if (extend(set | bitOf(w), ext | (nw & ~near), near | nw, size + 1)) return true;
-    }
-    return false;
   }
 };
 
@@ -129,26 +132,35 @@ struct FiveLengths {
 
 int fivesByLength(const ChainIndex& ix, Bits group, int floor, int cap, int* byLength) {
   for (int k = 0; k <= maxChainLength; ++k) byLength[k] = 0;
-  FiveLengths c{ix, group, floor, cap, byLength, population(group) - maxChainLength};
+  Bits sets[maxChains];
+  FiveSets c{ix, cap < maxChains ? cap : maxChains, sets};
   for (Bits rest = group; rest != 0;) {
     const int v = lowest(rest);
     rest &= rest - 1;
     c.above = rest;
     const Bits nv = bits(ix.neighbourMask[v]) & rest;
-    if (c.extend(bitOf(v), nv, nv | bitOf(v), 1)) return -1;
+    if (nv != 0 && c.extend<1>(bitOf(v), nv, nv | bitOf(v))) return -1;
   }
+  const int left = population(group) - maxChainLength;
+  for (int i = 0; i < c.found; ++i) ++byLength[largestPiece(ix, group & ~sets[i], left, floor)];
   return c.found;
 }
 
+// Any order of the starts counts each set once, from the first of its edges taken as a
+// start: `above` holds the edges not yet taken. The edges from the middle of the numbering
+// on are taken first, where the board's rows are fullest and the cap is reached soonest.
+// A set's first start has four edges of the set after it, so the last four start none.
 int connectedFives(const ChainIndex& ix, Bits usable, int cap) {
   if (cap <= 0) return 0;
   FiveCount c{ix, 0, cap};
-  for (Bits rest = usable; rest != 0;) {
-    const int v = lowest(rest);
-    rest &= rest - 1;
+  Bits rest = usable;
+  const Bits middle = ~((static_cast<Bits>(1) << (ix.edgeCount / 2)) - 1);
+  for (int starts = population(usable) - (maxChainLength - 1); starts > 0; --starts) {
+    const int v = lowest((rest & middle) != 0 ? rest & middle : rest);
+    rest &= ~bitOf(v);
     c.above = rest;
     const Bits nv = bits(ix.neighbourMask[v]) & rest;
-    if (c.extend(nv, nv | bitOf(v), 1)) return cap;
+    if (nv != 0 && c.extend<1>(nv, nv | bitOf(v))) return cap;
   }
   return c.found < cap ? c.found : cap;
 }

@@ -36,8 +36,8 @@ int familyFives(const FiveFamily& f, edgebits::Bits usable, edgebits::Bits moved
 int largestPiece(const ChainIndex& ix, edgebits::Bits rest, int size, int floor);
 
 // The connected five-sets within group, a connected group of usable edges, each once: how
-// many there are, or -1 when more than cap. byLength[L] counts those whose removal leaves
-// L = max(floor, the largest piece of group left, capped at 5); floor is at most 4.
+// many there are, or -1 when more than cap (at most maxChains). byLength[L] counts those whose
+// removal leaves L = max(floor, the largest piece of group left, capped at 5); floor is at most 4.
 int fivesByLength(const ChainIndex& ix, edgebits::Bits group, int floor, int cap,
                   int byLength[maxChainLength + 1]);
 

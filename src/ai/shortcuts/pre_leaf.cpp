@@ -4,6 +4,7 @@
 #include "ai/shortcuts/edge_groups.h"
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
+#include "ai/shortcuts/leaf_runs.h"
 #include "ai/search_steps.h"
 #include "engine/edge_bits.h"
 
@@ -95,14 +96,6 @@ constexpr int childNeeds = 6;
 // A move breaks at most five of the sets, so a parent with this many leaves each child six.
 constexpr int parentHands = childNeeds + maxChainLength;
 
-constexpr uint32_t leafServices = 3;  // the try, the leaf's node and its evaluation
-
-// Up to most leaves whose services and polls all pass quietly.
-int quietLeafCount(const Search& s, int most) {
-  const uint32_t fit = quietServices(s) / leafServices;
-  return most <= 0 ? 0 : static_cast<int>(fit < static_cast<uint32_t>(most) ? fit : most);
-}
-
 bool applies(const Search& s, int p) {
   return s.st.shortcuts.preLeaf && s.g.s.debugLevel <= 0 && !s.display.tracing() && p >= 2 &&
          p == s.st.searchDepth && s.g.m.moveWidth >= 1;
@@ -170,60 +163,26 @@ void noteFivesForChildren(Search& s, int p) {
       static_cast<int8_t>(disjointFivesIn(s.g.m.chainIndex, usable, parentHands));
 }
 
-namespace {
-
-// Both chain searches of a leaf of forced length `length` (probeLeafOfLength).
-uint64_t leafDraws(const Model& m, int length) {
-  const int tried = maxChainLength + 1 - (length >= 2 ? length : 2);
-  return 2 * 2 * static_cast<uint64_t>(m.chainIndex.edgeCount) * static_cast<uint64_t>(tried);
-}
-
-}  // namespace
-
-// With symmetric, claw-free lists every connected set of five usable edges is a chain, so
-// K disjoint ones mean forced length 5. A move removes at most five edges, each from at
-// most one of the sets, so with K >= 6 every child keeps one (and a parent with K >= 11
-// hands its children six each); the groups above give the same. Then each child leaf lists chains
-// of five for both sides, scores 0 (equal counts, at least 1), and takes 2 * 2 * edgeCount
-// draws. The node itself has forced length 5 and takes 2 * edgeCount. Then:
-// - hi <= 0: the first move scores 0 >= hi and cuts. Only its leaf is reached, so the node
-//   needs no list at all. bestLine(p) would hold that move; at p = searchDepth it is never
-//   shown and the next iteration clears it, so it is left alone.
-// - hi > 0: every listed move scores 0; the list gives their count, or the five-sets do
-//   (bestLine(p) left alone as above).
-// Where every child has one forced length L below 5 (childLengthIn) the same holds with
-// the leaves' draws for L; with L < 2 every leaf has no chain and scores -32767, so the
-// first move scores +32767 >= hi and cuts whatever hi is.
-// Each skipped try and leaf still takes its event services, poll and counts in the order
-// of the search as written, so keys and the screen see the same sequence.
-void countQuietLeaves(Search& s, int leaves, int length) {
-  if (leaves <= 0) return;
-  SearchState& st = s.st;
-  const auto k = static_cast<uint64_t>(leaves);
-  st.tries += k;
-  st.nodes += k;
-  st.leaves += k;
-  st.chainSearches += 2 * k;
-  st.evalCount += leaves;
-  skipRandom(s.g.rng, leafDraws(s.g.m, length) * k);
-  passQuietly(s, leafServices * static_cast<uint32_t>(leaves), leaves);
-  // Sets the counter to be written at the next send; once is as many times.
-  s.display.evaluationCounter();
-}
-
 int fivesUpTo(const ChainIndex& ix, Bits usable, int cap) {
   return fiveSetsAtLeast(ix, usable, cap) ? cap : connectedFives(ix, usable, cap);
 }
 
 namespace {
 
-// The parent's family less the sets its move broke bounds the count first, cheaply.
-int fivesHere(const Search& s, int p) {
+// The parent's family less the sets its move broke bounds the count first, cheaply. With
+// every group known, a five-set is connected and so lies in one group of five edges or
+// more, and those hold at least the bound fiveSetsAtLeast finds (the same groups): they
+// alone are counted.
+int fivesHere(const Search& s, int p, const Groups* groups) {
   const SearchState& st = s.st;
   const int width = s.g.m.moveWidth;
   const FiveFamily& parent = st.fives[p - 1];
   if (parent.count > 0 && familyFives(parent, st.usableAt[p], triedEdges(s, p - 1), width) >= width)
     return width;
+  if (groups != nullptr && groups->complete) {
+    if (groups->fivesAtLeast >= width) return width;
+    return connectedFives(s.g.m.chainIndex, groups->largeEdges, width);
+  }
   return fivesUpTo(s.g.m.chainIndex, st.usableAt[p], width);
 }
 
@@ -243,8 +202,8 @@ bool settleBySets(Search& s, int p, const Groups& g) {
   if (st.plyHi[p] <= 0 || g.large != 1 || width >= maxChains ||
       quietLeafCount(s, width) < 1)
     return false;
-  // Counted bare first: most groups that reach here hold more sets than the width.
-  if (connectedFives(m.chainIndex, g.largeGroup, width + 1) > width) return false;
+  // The bound of the group's sets, where the scan was whole, spares most enumerations.
+  if (g.complete && g.fivesAtLeast > width) return false;
   int byLength[maxChainLength + 1];
   const int sets = fivesByLength(m.chainIndex, g.largeGroup, g.nextLargest, width, byLength);
   if (sets < 1 || byLength[0] + byLength[1] > 0 || quietLeafCount(s, sets) < sets) return false;
@@ -270,8 +229,42 @@ bool settleBySets(Search& s, int p, const Groups& g) {
   return true;
 }
 
+// The one group B of five edges or more, its sets not settled otherwise: the list is made
+// as the search makes it (one chain with hi <= 0, where the first move cuts whatever it
+// scores, as cutsAtFirstMove shows), and each leaf's forced length is read off what its
+// move leaves of B (LeafLengths), so the leaves are counted, not visited.
+void settleByList(Search& s, int p, const Groups& g) {
+  Model& m = s.g.m;
+  SearchState& st = s.st;
+  const int16_t width = m.moveWidth;
+  if (st.plyHi[p] <= 0) m.moveWidth = 1;
+  ++st.chainSearches;
+  findChainsOn(m, s.g.rng, p, st.usableAt[p]);
+  m.moveWidth = width;
+  LeafLengths lengths;
+  lengths.group = g.largeGroup;
+  lengths.groupSize = g.largeSize;
+  lengths.floor = g.nextLargest;
+  runLeaves(s, p, chainCount(m.plyMoves[p]), lengths, true);
+}
+
 }  // namespace
 
+// With symmetric, claw-free lists every connected set of five usable edges is a chain, so
+// K disjoint ones mean forced length 5. A move removes at most five edges, each from at
+// most one of the sets, so with K >= 6 every child keeps one (and a parent with K >= 11
+// hands its children six each); the groups above give the same. Then each child leaf lists chains
+// of five for both sides, scores 0 (equal counts, at least 1), and takes 2 * 2 * edgeCount
+// draws. The node itself has forced length 5 and takes 2 * edgeCount. Then:
+// - hi <= 0: the first move scores 0 >= hi and cuts. Only its leaf is reached, so the node
+//   needs no list at all. bestLine(p) would hold that move; at p = searchDepth it is never
+//   shown and the next iteration clears it, so it is left alone.
+// - hi > 0: every listed move scores 0; the list gives their count, or the five-sets do
+//   (bestLine(p) left alone as above).
+// Where every child has one forced length L below 5 (childLengthIn) the same holds with
+// the leaves' draws for L; with L < 2 every leaf has no chain and scores -32767, so the
+// first move scores +32767 >= hi and cuts whatever hi is.
+// The tries then run as runLeaves shows.
 bool settlePreLeaf(Search& s, int p) {
   Model& m = s.g.m;
   SearchState& st = s.st;
@@ -283,10 +276,16 @@ bool settlePreLeaf(Search& s, int p) {
   int length = maxChainLength;  // every child's forced length
   int nodeLength = maxChainLength;
   int smallMoves = -1;  // the list's length, where no group reaches five edges
+  Groups groups;
+  bool scanned = false;
   if (!st.groupsKeepFives[p - 1] && !movedKeepsFives(s, p) &&
       st.fivesHanded[p - 1] < parentHands) {
     if (!groupsGiveChains(m)) return false;
-    const Groups groups = scanGroups(m.chainIndex, st.usableAt[p]);
+    // Where the node's list is counted, every group is flooded for it (fivesHere).
+    const bool counting = st.plyHi[p] > 0 && st.shortcuts.countFives;
+    groups = scanGroups(m.chainIndex, st.usableAt[p],
+                        counting ? GroupScan::whole : GroupScan::untilKeepsFive);
+    scanned = true;
     length = childLengthOf(m.chainIndex, st.usableAt[p], groups, st.shortcuts.evenLeaves,
                            st.shortcuts.farFives);
     if (length >= 0) {
@@ -302,11 +301,14 @@ bool settlePreLeaf(Search& s, int p) {
     } else if (st.shortcuts.setLeaves && settleBySets(s, p, groups)) {
       return true;
     } else {
-      if (groups.large == 1 && !groups.keepsFive) {
-        st.largeGroup[p] = groups.largeGroup;
-        st.largeGroupSize[p] = static_cast<int8_t>(groups.largeSize);
-        st.nextGroupSize[p] = static_cast<int8_t>(groups.nextLargest);
+      if (groups.large != 1 || groups.keepsFive) return false;
+      if (st.shortcuts.listedLeaves) {
+        settleByList(s, p, groups);
+        return true;
       }
+      st.largeGroup[p] = groups.largeGroup;
+      st.largeGroupSize[p] = static_cast<int8_t>(groups.largeSize);
+      st.nextGroupSize[p] = static_cast<int8_t>(groups.nextLargest);
       return false;
     }
   }
@@ -320,7 +322,6 @@ bool settlePreLeaf(Search& s, int p) {
     st.plyScore[p] = lostScore;
     return true;
   }
-  const int16_t leafScore = length >= 2 ? 0 : lostScore;
   const bool cut = st.plyHi[p] <= 0 || length < 2;
   int count = 1;
   ++st.chainSearches;
@@ -334,7 +335,7 @@ bool settlePreLeaf(Search& s, int p) {
   else if (smallMoves >= 0)
     listed = smallMoves;
   else if (counts)
-    listed = fivesHere(s, p);
+    listed = fivesHere(s, p, scanned ? &groups : nullptr);
   const bool full = !cut && listed == m.moveWidth;
   if (cut || full || counts) {
     // The node's own search takes 2n draws for each length from 5 down to its own.
@@ -345,44 +346,9 @@ bool settlePreLeaf(Search& s, int p) {
     findChainsOn(m, s.g.rng, p, st.usableAt[p]);
     count = chainCount(m.plyMoves[p]);
   }
-  st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
-  st.plyBest[p] = lostScore;
-  for (st.tryIndex[p] = 1; st.tryIndex[p] <= count; ++st.tryIndex[p]) {
-    // From the second leaf on nothing here changes but counts, draws and services.
-    if (st.tryIndex[p] >= 2 && st.shortcuts.bulkLeaves) {
-      const int bulk = quietLeafCount(s, count - st.tryIndex[p]);
-      countQuietLeaves(s, bulk, length);
-      st.tryIndex[p] = static_cast<int16_t>(st.tryIndex[p] + bulk);
-    }
-    if (--st.pollCountdown < 0) {
-      st.pollCountdown = 3;
-      PollSearchKeys(s);
-    }
-    if (st.searchInterrupted) return true;
-    ++st.tries;
-    serve(s);  // the try
-    ++st.nodes;
-    ++st.leaves;
-    serve(s);  // the leaf's node
-    st.chainSearches += 2;
-    skipRandom(s.g.rng, leafDraws(m, length));
-    st.plyScore[p + 1] = leafScore;
-    ++st.evalCount;
-    serve(s);
-    s.display.evaluationCounter();
-    st.plyScore[p] = static_cast<int16_t>(-leafScore);
-    if (st.plyScore[p] > st.plyBest[p]) {
-      st.plyBest[p] = st.plyScore[p];
-      if (!cut && !full && !counts) {
-        st.bestLine[p] = m.plyMoves[p][st.tryIndex[p]];
-        st.bestUnmade[p] = false;
-        st.pendingLines[p].pending = false;
-      }
-    }
-    if (st.plyBest[p] >= st.plyHi[p]) break;
-    if (st.plyBest[p] > st.plyLo[p]) st.plyLo[p] = st.plyBest[p];
-  }
-  st.plyScore[p] = st.plyBest[p];
+  LeafLengths lengths;
+  lengths.every = length;
+  runLeaves(s, p, count, lengths, !cut && !full && !counts);
   return true;
 }
 

@@ -176,7 +176,7 @@ bool settleSmallGroups(Search& s, int p) {
     return false;
   if (keepsParentSet(s, p)) return false;
   const Bits usable = st.usableAt[p];
-  const Groups groups = scanGroups(m.chainIndex, usable, true);
+  const Groups groups = scanGroups(m.chainIndex, usable, GroupScan::untilLarge);
   if (groups.keepsFive || groups.large > 0) return false;
   const auto n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   const int width = m.moveWidth;

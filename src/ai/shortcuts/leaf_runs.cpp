@@ -1,0 +1,116 @@
+#include "ai/shortcuts/leaf_runs.h"
+
+#include "ai/search_steps.h"
+#include "ai/shortcuts/edge_groups.h"
+
+namespace velmox {
+
+using namespace edgebits;
+
+namespace {
+
+// Leaves counted as countQuietLeaves counts them, which take these draws together.
+void countLeavesDrawing(Search& s, int leaves, uint64_t draws) {
+  SearchState& st = s.st;
+  const auto k = static_cast<uint64_t>(leaves);
+  st.tries += k;
+  st.nodes += k;
+  st.leaves += k;
+  st.chainSearches += 2 * k;
+  st.evalCount += leaves;
+  skipRandom(s.g.rng, draws);
+  passQuietly(s, leafServices * static_cast<uint32_t>(leaves), leaves);
+  // Sets the counter to be written at the next send; once is as many times.
+  s.display.evaluationCounter();
+}
+
+}  // namespace
+
+uint64_t leafDraws(const Model& m, int length) {
+  const int tried = maxChainLength + 1 - (length >= 2 ? length : 2);
+  return 2 * 2 * static_cast<uint64_t>(m.chainIndex.edgeCount) * static_cast<uint64_t>(tried);
+}
+
+int quietLeafCount(const Search& s, int most) {
+  const uint32_t fit = quietServices(s) / leafServices;
+  return most <= 0 ? 0 : static_cast<int>(fit < static_cast<uint32_t>(most) ? fit : most);
+}
+
+void countQuietLeaves(Search& s, int leaves, int length) {
+  if (leaves <= 0) return;
+  countLeavesDrawing(s, leaves, leafDraws(s.g.m, length) * static_cast<uint64_t>(leaves));
+}
+
+// The node's forced length is 5 with the one group B of five edges or more, so move i is
+// a connected five-set inside B (lengthLeftInGroup).
+int LeafLengths::of(const Search& s, int p, int i) const {
+  if (every >= 0) return every;
+  const MoveRecord& move = s.g.m.plyMoves[p][i];
+  Bits moved = 0;
+  for (int k = 1; k <= move[0]; ++k) moved |= bitOf(move[k]);
+  return lengthLeftInGroup(s.g.m.chainIndex, group, groupSize, floor, moved);
+}
+
+// Each skipped try and leaf still takes its event services, poll and counts in the order
+// of the search as written, so keys and the screen see the same sequence. From the second
+// leaf on, while nothing can poll a key or send the screen, a run of leaves that score 0
+// changes nothing at the node but counts and draws (plyBest and plyLo are 0 from the
+// first leaf on, and hi > 0 or the first would have cut), so it passes as one count; a
+// leaf with no chain ends the run, to cut on its own.
+void runLeaves(Search& s, int p, int count, const LeafLengths& lengths, bool record) {
+  Model& m = s.g.m;
+  SearchState& st = s.st;
+  st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
+  st.plyBest[p] = lostScore;
+  for (st.tryIndex[p] = 1; st.tryIndex[p] <= count; ++st.tryIndex[p]) {
+    if (st.tryIndex[p] >= 2 && st.shortcuts.bulkLeaves) {
+      const int most = quietLeafCount(s, count - st.tryIndex[p]);
+      if (lengths.every >= 0) {
+        countQuietLeaves(s, most, lengths.every);
+        st.tryIndex[p] = static_cast<int16_t>(st.tryIndex[p] + most);
+      } else {
+        int run = 0;
+        uint64_t draws = 0;
+        for (; run < most; ++run) {
+          const int length = lengths.of(s, p, st.tryIndex[p] + run);
+          if (length < 2) break;
+          draws += leafDraws(m, length);
+        }
+        if (run > 0) countLeavesDrawing(s, run, draws);
+        st.tryIndex[p] = static_cast<int16_t>(st.tryIndex[p] + run);
+      }
+    }
+    if (--st.pollCountdown < 0) {
+      st.pollCountdown = 3;
+      PollSearchKeys(s);
+    }
+    if (st.searchInterrupted) return;
+    const int length = lengths.of(s, p, st.tryIndex[p]);
+    const int16_t leafScore = length >= 2 ? 0 : lostScore;
+    ++st.tries;
+    serve(s);  // the try
+    ++st.nodes;
+    ++st.leaves;
+    serve(s);  // the leaf's node
+    st.chainSearches += 2;
+    skipRandom(s.g.rng, leafDraws(m, length));
+    st.plyScore[p + 1] = leafScore;
+    ++st.evalCount;
+    serve(s);
+    s.display.evaluationCounter();
+    st.plyScore[p] = static_cast<int16_t>(-leafScore);
+    if (st.plyScore[p] > st.plyBest[p]) {
+      st.plyBest[p] = st.plyScore[p];
+      if (record) {
+        st.bestLine[p] = m.plyMoves[p][st.tryIndex[p]];
+        st.bestUnmade[p] = false;
+        st.pendingLines[p].pending = false;
+      }
+    }
+    if (st.plyBest[p] >= st.plyHi[p]) break;
+    if (st.plyBest[p] > st.plyLo[p]) st.plyLo[p] = st.plyBest[p];
+  }
+  st.plyScore[p] = st.plyBest[p];
+}
+
+}  // namespace velmox

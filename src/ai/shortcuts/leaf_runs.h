@@ -1,0 +1,36 @@
+// The tries of a pre-leaf node whose leaves are counted, not visited: each leaf's forced
+// length is known, either one for all of them or from what its move leaves of the node's
+// one large group.
+#pragma once
+
+#include "ai/search.h"
+#include "engine/edge_bits.h"
+
+namespace velmox {
+
+constexpr uint32_t leafServices = 3;  // the try, the leaf's node and its evaluation
+
+// Both chain searches of a leaf of forced length `length` (probeLeafOfLength).
+uint64_t leafDraws(const Model& m, int length);
+
+// Up to most leaves whose services and polls all pass quietly.
+int quietLeafCount(const Search& s, int most);
+
+// The forced length of the leaf below move i of the list at ply p.
+struct LeafLengths {
+  int every = -1;  // every leaf's, when 0 or more; else read off the group:
+  // The node's one group of five edges or more, its size, and the largest other group.
+  edgebits::Bits group = 0;
+  int groupSize = 0;
+  int floor = 0;
+
+  int of(const Search& s, int p, int i) const;
+};
+
+// The node at ply p with count moves (its list made, or only counted when record is
+// false), hi and the window set as the node sets them on entry, tries its moves as the
+// search would: each leaf scores 0 with a chain of two or more, else -32767, and the
+// node stops at the first score of at least hi. record: bestLine(p) as RecordBest sets it.
+void runLeaves(Search& s, int p, int count, const LeafLengths& lengths, bool record);
+
+}  // namespace velmox

@@ -7,9 +7,6 @@ namespace velmox {
 
 using namespace edgebits;
 
-namespace {
-
-// Leaves counted as countQuietLeaves counts them, which take these draws together.
 void countLeavesDrawing(Search& s, int leaves, uint64_t draws) {
   SearchState& st = s.st;
   const auto k = static_cast<uint64_t>(leaves);
@@ -23,8 +20,6 @@ void countLeavesDrawing(Search& s, int leaves, uint64_t draws) {
   // Sets the counter to be written at the next send; once is as many times.
   s.display.evaluationCounter();
 }
-
-}  // namespace
 
 uint64_t leafDraws(const Model& m, int length) {
   const int tried = maxChainLength + 1 - (length >= 2 ? length : 2);

@@ -210,16 +210,8 @@ bool settleBySets(Search& s, int p, const Groups& g) {
   uint64_t draws = 2 * static_cast<uint64_t>(m.chainIndex.edgeCount);  // the node's list
   for (int length = 2; length <= maxChainLength; ++length)
     draws += static_cast<uint64_t>(byLength[length]) * leafDraws(m, length);
-  const auto k = static_cast<uint64_t>(sets);
   ++st.chainSearches;
-  st.tries += k;
-  st.nodes += k;
-  st.leaves += k;
-  st.chainSearches += 2 * k;
-  st.evalCount += sets;
-  skipRandom(s.g.rng, draws);
-  passQuietly(s, leafServices * static_cast<uint32_t>(sets), sets);
-  s.display.evaluationCounter();
+  countLeavesDrawing(s, sets, draws);
   st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
   if (st.plyLo[p] < 0) st.plyLo[p] = 0;
   st.plyBest[p] = 0;

@@ -28,6 +28,16 @@ struct Subtree {
   uint64_t nodes = 0, leaves = 0, chainSearches = 0, draws = 0;
   uint32_t services = 0;
   int polls = 0;
+
+  // A move scored: plyBest, plyLo and the cut as the node's loop sets them.
+  void scored(int16_t moveScore, int16_t hi) {
+    if (moveScore > score) {
+      score = moveScore;
+      records = true;
+    }
+    if (score >= hi) cut = true;
+    else if (score > lo) lo = score;
+  }
 };
 
 void removeLargest(Sizes& ofSize) {
@@ -73,13 +83,7 @@ Subtree aboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, int1
     t.polls += leaves;
     t.services += 3 * static_cast<uint32_t>(leaves);  // the try, the node, the evaluation
     t.draws += searchDraws(n, child.length) + k * leafDraws;
-    const int16_t score = static_cast<int16_t>(-childScore);
-    if (score > t.score) {
-      t.score = score;
-      t.records = true;
-    }
-    if (t.score >= hi) t.cut = true;
-    else if (t.score > t.lo) t.lo = t.score;
+    t.scored(static_cast<int16_t>(-childScore), hi);
   }
   return t;
 }
@@ -114,13 +118,7 @@ Subtree twoAboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, i
     t.draws += c.draws;
     t.services += c.services;
     t.polls += c.polls;
-    const int16_t score = static_cast<int16_t>(-c.score);
-    if (score > t.score) {
-      t.score = score;
-      t.records = true;
-    }
-    if (t.score >= hi) t.cut = true;
-    else if (t.score > t.lo) t.lo = t.score;
+    t.scored(static_cast<int16_t>(-c.score), hi);
   }
   return t;
 }

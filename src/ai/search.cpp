@@ -50,6 +50,8 @@ void listHere(Search& s, int p) {
 
 void listFirstChain(Search& s, int p) {
   Model& m = s.g.m;
+  s.st.firstOnly[p] = true;
+  s.st.listAt[p] = s.g.rng.counter;
   const int16_t width = m.moveWidth;
   m.moveWidth = 1;
   listHere(s, p);
@@ -174,15 +176,19 @@ struct HelpersAtNode {
   bool begun = false;
 };
 
-void searchMoves(Search& s, int p) {
+}  // namespace
+
+void searchMovesFrom(Search& s, int p, int first, bool firstServed) {
   Model& m = s.g.m;
   SearchState& st = s.st;
   int count = st.counted[p] ? st.countedMoves[p] : chainCount(m.plyMoves[p]);
   HelpersAtNode helped(helpersApply(s, p) ? s.helpers : nullptr);
   uint64_t perMove = 0;
-  for (st.tryIndex[p] = 1; st.tryIndex[p] <= count || moreMoves(s, p, count); ++st.tryIndex[p]) {
+  for (st.tryIndex[p] = static_cast<int16_t>(first); st.tryIndex[p] <= count || moreMoves(s, p, count);
+       ++st.tryIndex[p]) {
     const int i = st.tryIndex[p];
-    if (--st.pollCountdown < 0) {
+    const bool served = firstServed && i == first;  // its poll step and service taken
+    if (!served && --st.pollCountdown < 0) {
       st.pollCountdown = 3;
       PollSearchKeys(s);
     }
@@ -197,6 +203,8 @@ void searchMoves(Search& s, int p) {
     }
     if (st.counted[p])
       countedTry(s, p, i);
+    else if (served)
+      finishTry(s, p, i);
     else
       TryMove(s, p, i);
     s.display.window(p);
@@ -211,6 +219,14 @@ void searchMoves(Search& s, int p) {
       }
       if (!st.counted[p]) count = chainCount(m.plyMoves[p]);
     }
+    // The same for a node that listed its first chain alone: it cuts after this move, but
+    // its node line shows the whole list's count.
+    if (st.firstOnly[p] && (s.g.s.debugLevel > 0 || s.display.tracing())) {
+      Random from{s.g.rng.seed, st.listAt[p]};
+      findChainsOn(m, from, p, st.usableAt[p]);
+      st.firstOnly[p] = false;
+      count = chainCount(m.plyMoves[p]);
+    }
     st.plyScore[p] = static_cast<int16_t>(-st.plyScore[p + 1]);
     UntryMove(s, p, i);
     if (st.searchInterrupted) return;
@@ -224,8 +240,6 @@ void searchMoves(Search& s, int p) {
   }
   st.plyScore[p] = st.plyBest[p];
 }
-
-}  // namespace
 
 int levelDepth(int level) {
   return level + 3;
@@ -302,6 +316,7 @@ void SearchNode(Search& s) {
     st.streamed[p] = false;
     st.counted[p] = false;
     st.unlisted[p] = false;
+    st.firstOnly[p] = false;
     if (cutsAtFirstMove(s, p))
       listFirstChain(s, p);
     else if (countsMoves(s, p)) {
@@ -313,7 +328,7 @@ void SearchNode(Search& s) {
     if ((st.counted[p] ? st.countedMoves[p] : chainCount(m.plyMoves[p])) == 0)
       st.plyScore[p] = lostScore;
     else
-      searchMoves(s, p);
+      searchMovesFrom(s, p, 1, false);
   }
   st.ply = p - 1;
   s.display.drawPly(p - 1);

@@ -87,6 +87,8 @@ struct SearchState {
   FiveFamily fives[plyCount];         // the same, kept as sets and handed down move by move
   bool streamed[plyCount] = {};       // the list at a ply is made as the tries reach it
   bool counted[plyCount] = {};        // the node at a ply tries moves it has not listed
+  bool firstOnly[plyCount] = {};      // the node listed its first chain alone, from listAt
+  uint64_t listAt[plyCount] = {};     // the generator's counter where such a list began
   int16_t countedMoves[plyCount] = {};  // how many the list as written holds there
   // A counting node that has taken its list's draws but made none of it: the list, when
   // something needs it, is made from the generator's counter where those draws began.

@@ -35,6 +35,11 @@ inline void passQuietly(Search& s, uint32_t services, int pollSteps) {
 // length `length` (2..5) for both sides, none of which can poll a key (quietServices).
 void countQuietLeaves(Search& s, int leaves, int length);
 
+// The tries of the node at ply p from try `first` on, its list made and its window and
+// plyBest as the tries before left them, as the search as written makes them; then its score.
+// firstServed: the first of them has taken its poll step and event service already.
+void searchMovesFrom(Search& s, int p, int first, bool firstServed);
+
 // The edges the try under way at ply p removed; none for a try that failed or was left off.
 inline edgebits::Bits triedEdges(const Search& s, int p) {
   edgebits::Bits moved = 0;

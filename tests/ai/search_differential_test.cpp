@@ -290,6 +290,24 @@ TEST(SearchDifferential, TraceComingOnUnderNodesThatListedNothing) {
   }
 }
 
+// The trace switched on at many moments, against the search as written: one that comes on
+// among the leaves a node counts shows that node's later tries and their moves.
+TEST(SearchDifferential, TraceComingOnAmongCountedLeaves) {
+  const Case cases[] = {{6, 8, 10, 0, 3, 0, 41}, {5, 8, 3, 0, 3, 0, 42}, {4, 4, 3, 0, 5, 0, 44},
+                        {5, 5, 9, 4, 4, 0, 45}};
+  for (const Case& c : cases) {
+    auto start = makeSearchPosition(c.rows, c.cols, c.setup, c.plies, c.setup * 31 + c.plies);
+    const int64_t evals = run(*start, c, false, {}).evalCount;
+    for (int k = 1; k < 16; ++k) {
+      const int64_t from = evals * k / 16, to = from + 30;
+      expectSame(run(*start, c, true, {}, nullptr, 0, from, to),
+                 run(*start, c, false, {}, nullptr, 0, from, to),
+                 describe(c) + " trace from " + std::to_string(from));
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 // Helper threads searching later moves ahead, from predicted counters and windows: every
 // figure as the search alone gives it, wherever the predictions hold or fail. The screen
 // is sent at other moments while the node waits for a helper, so only its count differs.

@@ -52,7 +52,7 @@ int LeafLengths::of(const Search& s, int p, int i) const {
 // changes nothing at the node but counts and draws (plyBest and plyLo are 0 from the
 // first leaf on, and hi > 0 or the first would have cut), so it passes as one count; a
 // leaf with no chain ends the run, to cut on its own.
-void runLeaves(Search& s, int p, int count, const LeafLengths& lengths, bool record) {
+int runLeaves(Search& s, int p, int count, const LeafLengths& lengths, bool record) {
   Model& m = s.g.m;
   SearchState& st = s.st;
   st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
@@ -79,11 +79,13 @@ void runLeaves(Search& s, int p, int count, const LeafLengths& lengths, bool rec
       st.pollCountdown = 3;
       PollSearchKeys(s);
     }
-    if (st.searchInterrupted) return;
+    if (st.searchInterrupted) return 0;
     const int length = lengths.of(s, p, st.tryIndex[p]);
     const int16_t leafScore = length >= 2 ? 0 : lostScore;
     ++st.tries;
     serve(s);  // the try
+    // The leaf's node would take the trace level: it shows from this try on.
+    if (s.g.s.debugLevel > 0) return -st.tryIndex[p];
     ++st.nodes;
     ++st.leaves;
     serve(s);  // the leaf's node
@@ -104,8 +106,11 @@ void runLeaves(Search& s, int p, int count, const LeafLengths& lengths, bool rec
     }
     if (st.plyBest[p] >= st.plyHi[p]) break;
     if (st.plyBest[p] > st.plyLo[p]) st.plyLo[p] = st.plyBest[p];
+    // The bulk runs above never reach a send, so a trace comes on only at these services.
+    if (s.g.s.debugLevel > 0 && st.tryIndex[p] < count) return st.tryIndex[p] + 1;
   }
   st.plyScore[p] = st.plyBest[p];
+  return 0;
 }
 
 }  // namespace velmox

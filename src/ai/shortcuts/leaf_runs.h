@@ -34,6 +34,10 @@ struct LeafLengths {
 // false), hi and the window set as the node sets them on entry, tries its moves as the
 // search would: each leaf scores 0 with a chain of two or more, else -32767, and the
 // node stops at the first score of at least hi. record: bestLine(p) as RecordBest sets it.
-void runLeaves(Search& s, int p, int count, const LeafLengths& lengths, bool record);
+// A trace switched on at a try's or a leaf's event service shows the node's later tries,
+// which need the moves: then the tries stop there, and the search as written goes on
+// (searchMovesFrom) from the try returned: -t for try t, its service taken (the leaf's
+// node, which takes the trace level, is still to come), t for try t from its start; else 0.
+int runLeaves(Search& s, int p, int count, const LeafLengths& lengths, bool record);
 
 }  // namespace velmox

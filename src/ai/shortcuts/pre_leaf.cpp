@@ -221,6 +221,21 @@ bool settleBySets(Search& s, int p, const Groups& g) {
   return true;
 }
 
+// The trace came on at a counted leaf's event service (runLeaves returned next): the later
+// tries show their moves and the list's count, so they go on as written, on the list as
+// written, made now where the node only counted it, from the draws it took on entry
+// (listAt). Nothing read edgeOrder in between: the skipped listings leave it to the next.
+void goOnAsWritten(Search& s, int p, int next, bool listed, uint64_t listAt) {
+  if (next == 0) return;
+  SearchState& st = s.st;
+  if (!listed) {
+    Random from{s.g.rng.seed, listAt};
+    findChainsOn(s.g.m, from, p, st.usableAt[p]);
+  }
+  st.streamed[p] = st.counted[p] = st.unlisted[p] = st.firstOnly[p] = false;
+  searchMovesFrom(s, p, next < 0 ? -next : next, next < 0);
+}
+
 // The one group B of five edges or more, its sets not settled otherwise: the list is made
 // as the search makes it (one chain with hi <= 0, where the first move cuts whatever it
 // scores, as cutsAtFirstMove shows), and each leaf's forced length is read off what its
@@ -229,15 +244,18 @@ void settleByList(Search& s, int p, const Groups& g) {
   Model& m = s.g.m;
   SearchState& st = s.st;
   const int16_t width = m.moveWidth;
-  if (st.plyHi[p] <= 0) m.moveWidth = 1;
+  const bool first = st.plyHi[p] <= 0;
+  if (first) m.moveWidth = 1;
   ++st.chainSearches;
+  const uint64_t listAt = s.g.rng.counter;
   findChainsOn(m, s.g.rng, p, st.usableAt[p]);
   m.moveWidth = width;
   LeafLengths lengths;
   lengths.group = g.largeGroup;
   lengths.groupSize = g.largeSize;
   lengths.floor = g.nextLargest;
-  runLeaves(s, p, chainCount(m.plyMoves[p]), lengths, true);
+  // The list at width 1 is made whole if the trace shows it.
+  goOnAsWritten(s, p, runLeaves(s, p, chainCount(m.plyMoves[p]), lengths, true), !first, listAt);
 }
 
 }  // namespace
@@ -329,6 +347,7 @@ bool settlePreLeaf(Search& s, int p) {
   else if (counts)
     listed = fivesHere(s, p, scanned ? &groups : nullptr);
   const bool full = !cut && listed == m.moveWidth;
+  const uint64_t listAt = s.g.rng.counter;
   if (cut || full || counts) {
     // The node's own search takes 2n draws for each length from 5 down to its own.
     const int tried = maxChainLength + 1 - (nodeLength >= 2 ? nodeLength : 2);
@@ -340,7 +359,8 @@ bool settlePreLeaf(Search& s, int p) {
   }
   LeafLengths lengths;
   lengths.every = length;
-  runLeaves(s, p, count, lengths, !cut && !full && !counts);
+  const bool record = !cut && !full && !counts;
+  goOnAsWritten(s, p, runLeaves(s, p, count, lengths, record), record, listAt);
   return true;
 }
 

@@ -264,10 +264,9 @@ void RunSearch(Search& s) {
   st.pollCountdown = 0;
   platform::discardKeys(s.g.p);
   for (st.searchDepth = 1; st.searchDepth <= st.maxDepth; ++st.searchDepth) {
-    for (PendingLine& line : st.pendingLines) line.pending = false;
+    for (int p = 0; p < plyCount; ++p) lineMade(st, p);
     for (int p = 0; p <= deepestSearch; ++p) {
       st.bestLine[p][0] = 0;
-      st.bestUnmade[p] = false;
       st.plyLo[p] = lostScore;
       st.plyHi[p] = wonScore;
     }
@@ -275,9 +274,13 @@ void RunSearch(Search& s) {
     SearchNode(s);
     if (isDecidedScore(st.plyBest[1])) break;
   }
+  makeLazyLines(s);
+  s.display.beforeSend();
+}
+
+void makeLazyLines(Search& s) {
   makeUnmadeBest(s);
   writePendingLines(s);
-  s.display.beforeSend();
 }
 
 void SearchNode(Search& s) {
@@ -382,14 +385,12 @@ void RecordBest(Search& s, int p, int i) {
     noteUnmadeBest(st, p);
   } else {
     st.bestLine[p] = m.plyMoves[p][i];
-    st.bestUnmade[p] = false;
-    st.pendingLines[p].pending = false;
+    lineMade(st, p);
   }
   if (p == 1 && !isUndecidedFirstPass(st.plyBest[1], st.searchDepth)) {
     m.pendingMove = st.bestLine[p];
     st.chosenScore = st.plyBest[1];
-    makeUnmadeBest(s);
-    writePendingLines(s);
+    makeLazyLines(s);
     s.display.showPrincipalLines();
   }
 }

@@ -3,8 +3,6 @@
 #include <chrono>
 
 #include "ai/search_steps.h"
-#include "ai/shortcuts/counted_moves.h"
-#include "ai/shortcuts/small_groups.h"
 #include "platform/platform.h"
 
 namespace velmox {
@@ -178,14 +176,13 @@ void SearchHelpers::run(Slot& slot) {
     st.stop = &slot.stop;
     for (int p = q + 1; p < plyCount; ++p) {
       st.bestLine[p][0] = -1;
-      st.bestUnmade[p] = false;
-      st.pendingLines[p].pending = false;
+      lineMade(st, p);
     }
     GameContext g{slot.platform, slot.settings, *slot.m, slot.rng};
     Search s{g, st, slot.display};
     applyTriedMove(s, q, move);
     SearchNode(s);
-    if (st.searchInterrupted == 0) makeUnmadeBest(s);
+    if (st.searchInterrupted == 0) makeLazyLines(s);
 
     lock.lock();
     slot.failed = st.searchInterrupted != 0;
@@ -198,7 +195,6 @@ void SearchHelpers::run(Slot& slot) {
       r.chainSearches = st.chainSearches;
       r.tries = st.tries;
       r.evalCount = st.evalCount;
-      writePendingLines(s);
       for (int p = 0; p < plyCount; ++p) r.bestLine[p] = st.bestLine[p];
     }
     slot.state = slot.failed ? Slot::State::idle : Slot::State::done;
@@ -236,8 +232,7 @@ void addIn(Search& s, int p, const SubtreeResult& r) {
   for (int k = p + 1; k < plyCount; ++k)
     if (r.bestLine[k][0] != -1) {
       st.bestLine[k] = r.bestLine[k];
-      st.bestUnmade[k] = false;
-      st.pendingLines[k].pending = false;
+      lineMade(st, k);
     }
   st.pollCountdown = static_cast<int16_t>(
       (static_cast<int64_t>(st.pollCountdown) - static_cast<int64_t>(r.tries % 4) + 8) % 4);

@@ -35,6 +35,16 @@ inline void passQuietly(Search& s, uint32_t services, int pollSteps) {
 // length `length` (2..5) for both sides, none of which can poll a key (quietServices).
 void countQuietLeaves(Search& s, int leaves, int length);
 
+// bestLine(p) is set now: no line left to be made later stands for it.
+inline void lineMade(SearchState& st, int p) {
+  st.bestUnmade[p] = false;
+  st.pendingLines[p].pending = false;
+}
+
+// Makes every line left to be made (makeUnmadeBest, writePendingLines): before anything
+// reads bestLine.
+void makeLazyLines(Search& s);
+
 // The tries of the node at ply p from try `first` on, its list made and its window and
 // plyBest as the tries before left them, as the search as written makes them; then its score.
 // firstServed: the first of them has taken its poll step and event service already.

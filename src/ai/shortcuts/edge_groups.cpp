@@ -70,15 +70,20 @@ Groups scan(const ChainIndex& ix, Bits usableBits, GroupScan until) {
 
 }  // namespace
 
+Bits groupAt(const ChainIndex& ix, int e, Bits within) {
+  Bits group = bitOf(e);
+  for (Bits frontier = group; frontier != 0;) {
+    const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & within & ~group;
+    group |= added;
+    frontier = (frontier & (frontier - 1)) | added;
+  }
+  return group;
+}
+
 Bits groupsOfSize(const ChainIndex& ix, Bits usable, int size) {
   Bits out = 0;
   for (Bits remaining = usable; remaining != 0;) {
-    Bits group = bitOf(lowest(remaining));
-    for (Bits frontier = group; frontier != 0;) {
-      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
-      group |= added;
-      frontier = (frontier & (frontier - 1)) | added;
-    }
+    const Bits group = groupAt(ix, lowest(remaining), usable);
     remaining &= ~group;
     if (population(group) == size) out |= group;
   }

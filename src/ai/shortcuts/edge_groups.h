@@ -34,6 +34,9 @@ Groups scanGroups(const ChainIndex& ix, edgebits::Bits usable,
 int lengthLeftInGroup(const ChainIndex& ix, edgebits::Bits group, int groupSize, int floor,
                       edgebits::Bits moved);
 
+// The connected group of within that holds edge e (an edge of within).
+edgebits::Bits groupAt(const ChainIndex& ix, int e, edgebits::Bits within);
+
 // The edges of the groups of usable that have exactly size edges (below five).
 edgebits::Bits groupsOfSize(const ChainIndex& ix, edgebits::Bits usable, int size);
 

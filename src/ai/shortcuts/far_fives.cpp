@@ -1,5 +1,6 @@
 #include "ai/shortcuts/far_fives.h"
 
+#include "ai/shortcuts/edge_groups.h"
 #include "ai/shortcuts/five_sets.h"
 
 namespace velmox {
@@ -28,12 +29,7 @@ Bits nearby(const ChainIndex& ix, Bits set, Bits group) {
 // A connected piece of five edges or more of rest, or 0.
 Bits pieceOfFive(const ChainIndex& ix, Bits rest) {
   for (Bits remaining = rest; remaining != 0;) {
-    Bits piece = bitOf(lowest(remaining));
-    for (Bits frontier = piece; frontier != 0;) {
-      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & rest & ~piece;
-      piece |= added;
-      frontier = (frontier & (frontier - 1)) | added;
-    }
+    const Bits piece = groupAt(ix, lowest(remaining), rest);
     if (population(piece) >= maxChainLength) return piece;
     remaining &= ~piece;
   }

@@ -9,8 +9,6 @@ using namespace edgebits;
 
 namespace {
 
-constexpr int childNeeds = 6;
-constexpr int parentHands = childNeeds + maxChainLength;
 constexpr int grandparentHands = parentHands + maxChainLength;
 
 // Group numbers from the connected groups of usable: equal exactly when in one group.

@@ -7,6 +7,11 @@
 
 namespace velmox {
 
+// Disjoint five-sets that leave every child one whole, and, a move breaking at most five
+// of them, the number that leaves every child that many.
+constexpr int childNeeds = 6;
+constexpr int parentHands = childNeeds + maxChainLength;
+
 // A connected set grown breadth first from the edge start within within, up to five
 // edges; size tells how many it reached, and grew (when not null) receives the edges
 // through which others joined it.

@@ -100,8 +100,7 @@ int runLeaves(Search& s, int p, int count, const LeafLengths& lengths, bool reco
       st.plyBest[p] = st.plyScore[p];
       if (record) {
         st.bestLine[p] = m.plyMoves[p][st.tryIndex[p]];
-        st.bestUnmade[p] = false;
-        st.pendingLines[p].pending = false;
+        lineMade(st, p);
       }
     }
     if (st.plyBest[p] >= st.plyHi[p]) break;

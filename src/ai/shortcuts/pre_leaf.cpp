@@ -92,9 +92,6 @@ bool fiveSetsAtLeast(const ChainIndex& ix, Bits usable, int want) {
 
 namespace {
 
-constexpr int childNeeds = 6;
-// A move breaks at most five of the sets, so a parent with this many leaves each child six.
-constexpr int parentHands = childNeeds + maxChainLength;
 
 bool applies(const Search& s, int p) {
   return s.st.shortcuts.preLeaf && s.g.s.debugLevel <= 0 && !s.display.tracing() && p >= 2 &&

@@ -44,6 +44,20 @@ void removeLargest(Sizes& ofSize) {
   --ofSize[smallGroupsOfSizes(ofSize).length];
 }
 
+// The node's own chain search, as both levels below start: its moves (the groups of the
+// largest size, up to the width) and, where it has any, every child's group sizes.
+int startNode(Subtree& t, const Sizes& ofSize, int width, uint64_t n, int16_t lo, Sizes& after) {
+  const SmallGroups here = smallGroupsOfSizes(ofSize);
+  const int moves = here.moves < width ? here.moves : width;
+  t.chainSearches = 1;
+  t.draws = searchDraws(n, here.length);
+  t.lo = lo;
+  if (moves == 0) return 0;
+  for (int k = 0; k < maxChainLength; ++k) after[k] = ofSize[k];
+  removeLargest(after);
+  return moves;
+}
+
 // The node lists the groups of the largest size L, min(their number, width) moves, each a
 // whole group (edge_groups.h); its own search tries lengths 5 down to L. Every child has
 // the same sizes of groups, less one of L edges. With them all alike, a child's score does
@@ -55,15 +69,9 @@ void removeLargest(Sizes& ofSize) {
 // lost) and every one otherwise, scoring 0 or +32767.
 Subtree aboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, int16_t hi) {
   Subtree t;
-  const SmallGroups here = smallGroupsOfSizes(ofSize);
-  const int moves = here.moves < width ? here.moves : width;
-  t.chainSearches = 1;
-  t.draws = searchDraws(n, here.length);
-  t.lo = lo;
-  if (moves == 0) return t;
   Sizes after;
-  for (int k = 0; k < maxChainLength; ++k) after[k] = ofSize[k];
-  removeLargest(after);
+  const int moves = startNode(t, ofSize, width, n, lo, after);
+  if (moves == 0) return t;
   const SmallGroups child = smallGroupsOfSizes(after);
   const int childMoves = child.moves < width ? child.moves : width;
   const int16_t childScore = child.length < 2 ? lostScore : child.childLength < 2 ? wonScore : 0;
@@ -93,16 +101,10 @@ Subtree aboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, int1
 Subtree twoAboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, int16_t hi,
                        uint64_t& drawsBeforeLast, bool& childRecords) {
   Subtree t;
-  const SmallGroups here = smallGroupsOfSizes(ofSize);
-  const int moves = here.moves < width ? here.moves : width;
-  t.chainSearches = 1;
-  t.draws = searchDraws(n, here.length);
-  t.lo = lo;
   childRecords = false;
-  if (moves == 0) return t;
   Sizes after;
-  for (int k = 0; k < maxChainLength; ++k) after[k] = ofSize[k];
-  removeLargest(after);
+  const int moves = startNode(t, ofSize, width, n, lo, after);
+  if (moves == 0) return t;
   while (t.tried < moves && !t.cut) {
     ++t.tried;
     ++t.polls;

@@ -2,6 +2,7 @@
 
 #include "ai/shortcuts/counted_moves.h"
 #include "ai/evaluate.h"
+#include "ai/shortcuts/far_fives.h"
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/pre_leaf.h"
@@ -307,6 +308,7 @@ void SearchNode(Search& s) {
       s.display.drawPly(p - 1);
       return;
     }
+    inheritFarFives(s, p);
     inheritFives(s, p);
     // Without a family the groups alone may tell it (inheritFives asks them otherwise).
     if (p == st.searchDepth - 1 && st.fives[p].count < 0) noteGroupsForGrandchildren(s, p);

@@ -32,6 +32,7 @@ struct SearchShortcuts {
   bool smallParents = true;  // so are the children of such a node one ply higher
   bool smallGrandparents = true;  // and the grandchildren two plies higher
   bool listedLeaves = true;  // a pre-leaf node with one large group counts its list's leaves
+  bool farFamily = true;     // five-sets no move meets two of, handed down from higher nodes
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.
@@ -43,6 +44,14 @@ struct FiveFamily {
   EdgeMask multi[most] = {};  // those of them touching two edges of the set or more
   uint8_t removable[most] = {};  // edges of a set whose removal leaves it connected
   uint8_t group[most] = {};
+  int8_t count = -1;
+};
+
+// Connected five-sets of usable edges at one ply that no move can meet two of
+// (far_fives.h); count -1: none known.
+struct FarFives {
+  static constexpr int most = 5;
+  EdgeMask set[most] = {};
   int8_t count = -1;
 };
 
@@ -85,6 +94,7 @@ struct SearchState {
   int8_t fivesHanded[plyCount] = {};  // disjoint five-sets found at a node, for its children
   bool groupsKeepFives[plyCount] = {};  // the groups at a node keep five two moves away
   FiveFamily fives[plyCount];         // the same, kept as sets and handed down move by move
+  FarFives farFives[plyCount];
   bool streamed[plyCount] = {};       // the list at a ply is made as the tries reach it
   bool counted[plyCount] = {};        // the node at a ply tries moves it has not listed
   bool firstOnly[plyCount] = {};      // the node listed its first chain alone, from listAt

@@ -4,6 +4,7 @@
 
 #include "engine/chain_parts.h"
 #include "engine/edge_bits.h"
+#include "engine/edge_flood.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,14 +37,7 @@ int longestFrom(const ChainIndex& ix, int last, Bits avail, int d) {
 
 // The usable edges connected to s.
 Bits component(const ChainIndex& ix, int s, Bits usable) {
-  Bits found = bitOf(s);
-  for (Bits frontier = found; frontier != 0;) {
-    const int x = lowest(frontier);
-    const Bits added = bits(ix.neighbourMask[x]) & usable & ~found;
-    found |= added;
-    frontier = (frontier & (frontier - 1)) | added;
-  }
-  return found;
+  return floodGroup(ix, bitOf(s), usable);
 }
 
 // With symmetric, claw-free lists every connected group of two to five edges has a chain
@@ -54,14 +48,9 @@ Longest longestByGroups(const ChainIndex& ix, Bits usable) {
   int best = usable != 0 ? 1 : 0;
   Bits ofSize[maxChainLength] = {};
   for (Bits remaining = usable; remaining != 0;) {
-    Bits group = bitOf(lowest(remaining));
     int size = 0;
-    for (Bits frontier = group; frontier != 0; ++size) {
-      if (size == maxChainLength - 1) return {maxChainLength, usable};
-      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
-      group |= added;
-      frontier = (frontier & (frontier - 1)) | added;
-    }
+    const Bits group = floodGroup(ix, bitOf(lowest(remaining)), usable, size, maxChainLength);
+    if (size >= maxChainLength) return {maxChainLength, usable};
     remaining &= ~group;
     ofSize[size] |= group;
     if (size > best) best = size;

@@ -83,8 +83,8 @@ TEST(GroupScan, EveryWayOfScanningAgreesWithAPlainFlood) {
       largeEdges |= group;
       sets += size - (maxChainLength - 1);
     }
-    // The scan names a group unbroken once its flood goes past 30 edges (with corners).
-    const bool keeps = large >= 2 || biggest > (ix.corners ? 30 : 46);
+    // A group of 30 edges or more (with corners) is one no single move breaks.
+    const bool keeps = large >= 2 || biggest >= (ix.corners ? 30 : 46);
     const Groups g = scanGroups(ix, usable, GroupScan::whole);
     ASSERT_TRUE(g.complete) << what;
     EXPECT_EQ(g.keepsFive, keeps) << what;

@@ -210,7 +210,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
     // the counted moves work only within the pre-leaf shortcut (8 has them off, 127 on);
     // the lists made entry by entry are compared with the leaf shortcut on (1 against
     // 33), which keeps the run short.
-    for (int mask : {0, 1, 2, 4, 8, 33, 127, 255, 511, 1023, 2047, 4095, 8191, 16383, 32767, 65535, 131071, 262143, 524287, 1048575, 2097151}) {
+    for (int mask : {0, 1, 2, 4, 8, 33, 127, 255, 511, 1023, 2047, 4095, 8191, 16383, 32767, 65535, 131071, 262143, 524287, 1048575, 2097151, 4194303}) {
       SearchShortcuts on;
       on.leaf = (mask & 1) != 0;
       on.firstChain = (mask & 2) != 0;
@@ -233,6 +233,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
       on.smallParents = (mask & 262144) != 0;
       on.smallGrandparents = (mask & 524288) != 0;
       on.listedLeaves = (mask & 1048576) != 0;
+      on.farFamily = (mask & 2097152) != 0;
       const Outcome got = run(*start, c, false, on);
       expectSame(want, got, describe(c) + " shortcuts " + std::to_string(mask));
       // Skipped listings leave edgeOrder behind; the next listing rebuilds it.

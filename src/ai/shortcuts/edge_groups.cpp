@@ -1,6 +1,7 @@
 #include "ai/shortcuts/edge_groups.h"
 
 #include "ai/shortcuts/five_sets.h"
+#include "engine/edge_flood.h"
 #include "engine/tables.h"
 
 namespace velmox {
@@ -9,22 +10,6 @@ using namespace edgebits;
 
 namespace {
 
-// The flood on one 64-bit word where the board's edges fit in it, on two otherwise.
-struct Wide {
-  using Mask = Bits;
-  static Mask of(Bits b) { return b; }
-  static Mask bit(int e) { return bitOf(e); }
-  static int low(Mask m) { return lowest(m); }
-  static Mask near(const ChainIndex& ix, int e) { return bits(ix.neighbourMask[e]); }
-};
-struct Narrow {
-  using Mask = uint64_t;
-  static Mask of(Bits b) { return static_cast<uint64_t>(b); }
-  static Mask bit(int e) { return uint64_t{1} << e; }
-  static int low(Mask m) { return __builtin_ctzll(m); }
-  static Mask near(const ChainIndex& ix, int e) { return ix.neighbourMask[e].word[0]; }
-};
-
 template <typename W>
 Groups scan(const ChainIndex& ix, Bits usableBits, GroupScan until) {
   using Mask = typename W::Mask;
@@ -32,22 +17,20 @@ Groups scan(const ChainIndex& ix, Bits usableBits, GroupScan until) {
   const bool whole = until == GroupScan::whole;
   const Mask usable = W::of(usableBits);
   Groups g;
+  // Where the scan stops at a group that size, its flood may stop there too.
+  const int enough = until == GroupScan::untilLarge ? maxChainLength
+                     : whole                       ? wholeGroup
+                                                   : unbroken;
   for (Mask remaining = usable; remaining != 0;) {
-    Mask group = W::bit(W::low(remaining));
     int size = 0;
-    for (Mask frontier = group; frontier != 0; ++size) {
-      if (size == unbroken) {
-        g.keepsFive = true;
-        if (!whole) return g;
-      }
-      // Four edges taken and one more waiting: five at least.
-      if (until == GroupScan::untilLarge && size == maxChainLength - 1) {
-        g.large = 1;
-        return g;
-      }
-      const Mask added = W::near(ix, W::low(frontier)) & usable & ~group;
-      group |= added;
-      frontier = (frontier & (frontier - 1)) | added;
+    const Mask group = floodLayers<W>(ix, W::bit(W::low(remaining)), usable, size, enough);
+    if (until == GroupScan::untilLarge && size >= maxChainLength) {
+      g.large = 1;
+      return g;
+    }
+    if (size >= unbroken) {
+      g.keepsFive = true;
+      if (!whole) return g;
     }
     remaining &= ~group;
     if (size < maxChainLength) {
@@ -71,13 +54,7 @@ Groups scan(const ChainIndex& ix, Bits usableBits, GroupScan until) {
 }  // namespace
 
 Bits groupAt(const ChainIndex& ix, int e, Bits within) {
-  Bits group = bitOf(e);
-  for (Bits frontier = group; frontier != 0;) {
-    const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & within & ~group;
-    group |= added;
-    frontier = (frontier & (frontier - 1)) | added;
-  }
-  return group;
+  return floodGroup(ix, bitOf(e), within);
 }
 
 Bits groupsOfSize(const ChainIndex& ix, Bits usable, int size) {

@@ -2,6 +2,9 @@
 
 #include "ai/shortcuts/edge_groups.h"
 #include "ai/shortcuts/five_sets.h"
+#include "ai/search_steps.h"
+#include "engine/edge_flood.h"
+#include "ai/shortcuts/leaf_probe.h"
 
 namespace velmox {
 
@@ -51,23 +54,74 @@ Bits farthestFrom(const ChainIndex& ix, Bits start, Bits within) {
 // of them at most. The first set is taken at an edge farthest from the group's lowest
 // edge, each next one at an edge of the rest farthest from the last, where the rest of the
 // group tends to lie far from them.
-int farFivesIn(const ChainIndex& ix, Bits group, int want) {
+int farFivesIn(const ChainIndex& ix, Bits group, int want, Bits* out) {
   if (group == 0) return 0;
   int size = 0;
   Bits set = growFive(ix, bitOf(lowest(farthestFrom(ix, bitOf(lowest(group)), group))), group, size);
   if (size < maxChainLength) return 0;
+  if (out != nullptr) out[0] = set;
   Bits far = group & ~nearby(ix, set, group);
   int found = 1;
   for (; found < want; ++found) {
     const Bits piece = pieceOfFive(ix, far);
     if (piece == 0) break;
-    if (found + 1 == want) return want;
+    if (found + 1 == want && out == nullptr) return want;
     // A piece of five edges or more grows a set of five from any of its edges.
     const Bits away = farthestFrom(ix, set, group) & piece;
     set = growFive(ix, bitOf(lowest(away != 0 ? away : piece)), piece, size);
+    if (out != nullptr) out[found] = set;
     far &= ~nearby(ix, set, group);
   }
   return found;
+}
+
+namespace {
+
+// Sets of different groups lie apart too: a move lies in one group.
+void findFarFives(const ChainIndex& ix, Bits usable, int want, FarFives& f) {
+  Bits found[FarFives::most];
+  f.count = 0;
+  for (Bits remaining = usable; remaining != 0 && f.count < want;) {
+    int size = 0;
+    const Bits group = floodGroup(ix, bitOf(lowest(remaining)), usable, size);
+    remaining &= ~group;
+    if (size < maxChainLength) continue;
+    const int n = farFivesIn(ix, group, want - f.count, found);
+    for (int i = 0; i < n; ++i) f.set[f.count++] = edgeMask(found[i]);
+  }
+}
+
+}  // namespace
+
+// The sets missed by the move are still connected five-sets of usable edges here, and the
+// ways between them within their groups are no shorter than before, so each move still
+// meets one of them at most. With k + 1 of them kept, k moves leave one whole, a chain of
+// five. One ply above the pre-leaf nodes three are needed, so a node h plies higher wants
+// h + 3.
+void inheritFarFives(Search& s, int p) {
+  SearchState& st = s.st;
+  FarFives& mine = st.farFives[p];
+  mine.count = -1;
+  const int above = st.searchDepth - 1 - p;  // plies above the pre-leaf nodes' parents
+  if (above < 0 || above > 2 || !st.shortcuts.farFamily || !st.shortcuts.preLeaf ||
+      s.g.s.debugLevel > 0 || s.display.tracing() || s.g.m.moveWidth < 1 ||
+      !groupsGiveChains(s.g.m))
+    return;
+  const FarFives& parent = st.farFives[p - 1];
+  if (p >= 2 && parent.count >= 0) {
+    const Bits moved = triedEdges(s, p - 1);
+    mine.count = 0;
+    for (int i = 0; i < parent.count; ++i)
+      if ((bits(parent.set[i]) & moved) == 0) mine.set[mine.count++] = parent.set[i];
+  }
+  const int want = above + 3;
+  // A node with hi > 0 tries every move, so its children share the search.
+  if (above > 0 && mine.count < want && st.plyHi[p] > 0) {
+    FarFives fresh;
+    findFarFives(s.g.m.chainIndex, st.usableAt[p], want, fresh);
+    if (fresh.count > mine.count) mine = fresh;
+  }
+  if (above == 0 && mine.count >= 3) st.groupsKeepFives[p] = true;
 }
 
 }  // namespace velmox

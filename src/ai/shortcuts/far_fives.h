@@ -1,15 +1,24 @@
 // Five-sets of one connected group lying so far apart that no move meets two of them.
 #pragma once
 
+#include "ai/search.h"
 #include "engine/chain_index.h"
 #include "engine/edge_bits.h"
 
 namespace velmox {
 
 // Connected five-sets of group (a connected group of usable edges) that lie pairwise five
-// steps or more apart within it, found greedily: how many, at most want (2 or 3). Each
-// move inside the group meets at most one of them, and so does every later move there,
-// since removing edges only lengthens the ways between them. Needs groupsGiveChains.
-int farFivesIn(const ChainIndex& ix, edgebits::Bits group, int want);
+// steps or more apart within it, found greedily: how many, at most want, into out (when
+// not null). Each move inside the group meets at most one of them, and so does every later
+// move there, since removing edges only lengthens the ways between them. Needs
+// groupsGiveChains.
+int farFivesIn(const ChainIndex& ix, edgebits::Bits group, int want,
+               edgebits::Bits* out = nullptr);
+
+// Called on entry to the inner node at ply p, after its usable edges are noted: the far
+// sets of its parent that the move leading here missed, found afresh two and three plies
+// above the pre-leaf nodes where too few are left; one ply above them, where at least three
+// are kept, noted as leaving every position two moves away a chain of five.
+void inheritFarFives(Search& s, int p);
 
 }  // namespace velmox

@@ -2,6 +2,7 @@
 
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/pre_leaf.h"
+#include "engine/edge_flood.h"
 
 namespace velmox {
 
@@ -16,12 +17,7 @@ void numberGroups(const ChainIndex& ix, Bits usable, FiveFamily& f) {
   Bits unnumbered = 0;
   for (int i = 0; i < f.count; ++i) unnumbered |= bits(f.set[i]);
   for (uint8_t id = 0; unnumbered != 0; ++id) {
-    Bits group = bitOf(lowest(unnumbered));
-    for (Bits frontier = group; frontier != 0;) {
-      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
-      group |= added;
-      frontier = (frontier & (frontier - 1)) | added;
-    }
+    const Bits group = floodGroup(ix, bitOf(lowest(unnumbered)), usable);
     for (int i = 0; i < f.count; ++i)
       if ((bits(f.set[i]) & group) != 0) f.group[i] = id;
     unnumbered &= ~group;
@@ -80,14 +76,9 @@ int familyFives(const FiveFamily& f, Bits usable, Bits moved, int cap) {
 int largestPiece(const ChainIndex& ix, Bits rest, int size, int floor) {
   int best = floor;
   for (int unseen = size; rest != 0 && unseen > best;) {
-    Bits piece = bitOf(lowest(rest));
     int edges = 0;
-    for (Bits frontier = piece; frontier != 0; ++edges) {
-      if (edges == maxChainLength - 1) return maxChainLength;
-      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & rest & ~piece;
-      piece |= added;
-      frontier = (frontier & (frontier - 1)) | added;
-    }
+    const Bits piece = floodGroup(ix, bitOf(lowest(rest)), rest, edges, maxChainLength);
+    if (edges >= maxChainLength) return maxChainLength;
     rest &= ~piece;
     unseen -= edges;
     best = edges > best ? edges : best;
@@ -280,6 +271,10 @@ void inheritFives(Search& s, int p) {
     const bool room = population(st.usableAt[p]) >= (parentHands + 1) * maxChainLength;
     if (mine.count < grandparentHands && room && st.plyHi[p] > 0)
       fillFivesIn(m.chainIndex, st.usableAt[p], mine, FiveFamily::most);
+    return;
+  }
+  if (p == st.searchDepth - 3 && handed && st.plyHi[p] > 0) {
+    fillFivesIn(m.chainIndex, st.usableAt[p], mine, FiveFamily::most);
     return;
   }
   if ((p < st.searchDepth - 1 && handed) || everyChildKeepsFives(mine)) return;

@@ -7,6 +7,7 @@
 #include "ai/shortcuts/leaf_runs.h"
 #include "ai/search_steps.h"
 #include "engine/edge_bits.h"
+#include "engine/edge_flood.h"
 
 namespace velmox {
 
@@ -43,14 +44,9 @@ bool groupsKeepFive(const ChainIndex& ix, Bits usable, int moves, bool far) {
   int large = 0, largest = 0;
   Bits first = 0, second = 0;
   for (Bits remaining = usable; remaining != 0;) {
-    Bits group = bitOf(lowest(remaining));
     int size = 0;
-    for (Bits frontier = group; frontier != 0; ++size) {
-      if (size == whole) return true;
-      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
-      group |= added;
-      frontier = (frontier & (frontier - 1)) | added;
-    }
+    const Bits group = floodGroup(ix, bitOf(lowest(remaining)), usable, size, whole);
+    if (size >= whole) return true;
     remaining &= ~group;
     if (size < maxChainLength) continue;
     ++large;
@@ -76,14 +72,10 @@ namespace {
 bool fiveSetsAtLeast(const ChainIndex& ix, Bits usable, int want) {
   int sets = 0;
   for (Bits remaining = usable; remaining != 0;) {
-    Bits group = bitOf(lowest(remaining));
     int size = 0;
-    for (Bits frontier = group; frontier != 0; ++size) {
-      if (sets + size - (maxChainLength - 1) >= want) return true;
-      const Bits added = bits(ix.neighbourMask[lowest(frontier)]) & usable & ~group;
-      group |= added;
-      frontier = (frontier & (frontier - 1)) | added;
-    }
+    const Bits group =
+        floodGroup(ix, bitOf(lowest(remaining)), usable, size, want - sets + maxChainLength - 1);
+    if (sets + size - (maxChainLength - 1) >= want) return true;
     remaining &= ~group;
     if (size > maxChainLength - 1) sets += size - (maxChainLength - 1);
   }
@@ -144,6 +136,7 @@ bool handsFivesToGrandchildren(const SearchState& st, int p) {
 
 void noteGroupsForGrandchildren(Search& s, int p) {
   SearchState& st = s.st;
+  if (st.groupsKeepFives[p]) return;  // the far five-sets showed it
   st.groupsKeepFives[p] = st.shortcuts.groupBounds && applies(s, p + 1) &&
                           groupsGiveChains(s.g.m) &&
                           groupsKeepFive(s.g.m.chainIndex, st.usableAt[p], 2, st.shortcuts.farGroups);

@@ -145,7 +145,8 @@ void countedTry(Search& s, int p, int i) {
 // nodes, one leaf, three chain searches, one evaluation, 2n + 4n draws, five services and
 // two poll steps, and gives the node 0, which changes nothing there. While the services
 // pass quietly (quietServices) none of them reads a key or draws, so a run is one count.
-// The last child is always searched as written and leaves the child's ply as it would.
+// Nothing reads the child's ply after its node but the next node there, which makes it
+// afresh, so the run may take in the last child too.
 bool passCountedChildren(Search& s, int p, int i, int count) {
   SearchState& st = s.st;
   constexpr uint32_t childServices = 5;
@@ -153,7 +154,7 @@ bool passCountedChildren(Search& s, int p, int i, int count) {
       chainCount(s.g.m.plyMoves[p]) >= i)
     return false;
   const uint32_t fit = quietServices(s) / childServices;
-  const int most = count - i;
+  const int most = count - i + 1;
   const int children = static_cast<uint32_t>(most) < fit ? most : static_cast<int>(fit);
   if (children <= 0) return false;
   const auto k = static_cast<uint64_t>(children);

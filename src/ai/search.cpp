@@ -46,7 +46,7 @@ bool cutsAtFirstMove(const Search& s, int p) {
 // The list of an inner node, on the usable edges noted at its entry.
 void listHere(Search& s, int p) {
   ++s.st.chainSearches;
-  findChainsOn(s.g.m, s.g.rng, p, s.st.usableAt[p]);
+  findChainsOn(s.g.m, s.g.rng, p, s.st.usableAt[p], fiveKnownAt(s.st, p));
 }
 
 void listFirstChain(Search& s, int p) {
@@ -72,7 +72,8 @@ bool openStream(Search& s, int p) {
   // faster made at once; on the smallest boards won and lost scores cut such nodes too.
   if (!st.shortcuts.lazyList || s.g.s.debugLevel > 0 || s.display.tracing()) return false;
   if (st.plyHi[p] > 0 && s.g.m.edgeCount > smallBoardEdges) return false;
-  if (!openChainsOn(s.g.m, s.g.rng, p, st.streams[p], st.usableAt[p])) return false;
+  if (!openChainsOn(s.g.m, s.g.rng, p, st.streams[p], st.usableAt[p], fiveKnownAt(st, p)))
+    return false;
   ++st.chainSearches;
   nextChain(s.g.m, p, st.streams[p]);
   return true;

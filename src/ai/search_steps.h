@@ -59,6 +59,12 @@ inline edgebits::Bits triedEdges(const Search& s, int p) {
   return moved;
 }
 
+// A connected set of five usable edges is known at the inner node of ply p: one of the sets
+// it holds for its children (five_sets.h, far_fives.h).
+inline bool fiveKnownAt(const SearchState& st, int p) {
+  return st.fives[p].count > 0 || st.farFives[p].count > 0;
+}
+
 inline void listChains(Search& s, int p) {
   ++s.st.chainSearches;
   findChains(s.g.m, s.g.rng, p);

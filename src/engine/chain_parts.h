@@ -57,9 +57,11 @@ struct Longest {
 // edgeOrder shuffled as findChains leaves them.
 Longest planChains(Model& m, Random& rng, int p);
 // The same, and findChains, for a caller that holds usableEdges(m, p) with the index built
-// for the geometry (after any chain search on it).
-Longest planChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable);
-void findChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable);
+// for the geometry (after any chain search on it). fiveKnown: the caller knows of a
+// connected set of five usable edges, which on symmetric, claw-free lists makes the longest
+// chain 5 on every usable edge, as longestChain would find it.
+Longest planChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown = false);
+void findChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown = false);
 
 // The listing of findChains after planChains, at a width of at least 1, from order (the
 // edgeOrder planChains left); the count. The list at one width is a prefix of the list at

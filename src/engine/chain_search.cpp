@@ -269,13 +269,14 @@ Longest planChains(Model& m, Random& rng, int p) {
   return planChainsOn(m, rng, p, usableEdges(m, p, ix));
 }
 
-Longest planChainsOn(Model& m, Random& rng, int p, Bits usable) {
+Longest planChainsOn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown) {
   const ChainIndex& ix = m.chainIndex;
   const int n = ix.edgeCount;
   m.plyMoves[p][0][0] = 0;
   // A length yields chains exactly when one exists, so the lengths above the longest
   // chain only cost their shuffles' draws.
-  Longest longest = longestChain(ix, usable);
+  Longest longest = fiveKnown && ix.symmetric && ix.clawFree ? Longest{maxChainLength, usable}
+                                                            : longestChain(ix, usable);
   longest.usable = usable;
   const int length = longest.length >= 2 ? longest.length : 2;
   skipRandom(rng, 2 * static_cast<uint64_t>(n) * static_cast<uint64_t>(maxChainLength - length));
@@ -304,8 +305,8 @@ void findChains(Model& m, Random& rng, int p) {
   listPlanned(m, p, longest, m.edgeOrder, m.moveWidth >= 1 ? m.moveWidth : 1);
 }
 
-void findChainsOn(Model& m, Random& rng, int p, Bits usable) {
-  const Longest longest = planChainsOn(m, rng, p, usable);
+void findChainsOn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown) {
+  const Longest longest = planChainsOn(m, rng, p, usable, fiveKnown);
   listPlanned(m, p, longest, m.edgeOrder, m.moveWidth >= 1 ? m.moveWidth : 1);
 }
 

@@ -63,9 +63,9 @@ bool openChains(Model& m, Random& rng, int p, ChainStream& cs) {
   return startStream(m, p, cs);
 }
 
-bool openChainsOn(Model& m, Random& rng, int p, ChainStream& cs, Bits usable) {
+bool openChainsOn(Model& m, Random& rng, int p, ChainStream& cs, Bits usable, bool fiveKnown) {
   if (streamWidth(m) >= maxChains) return false;
-  cs.plan = planChainsOn(m, rng, p, usable);
+  cs.plan = planChainsOn(m, rng, p, usable, fiveKnown);
   return startStream(m, p, cs);
 }
 

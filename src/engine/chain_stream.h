@@ -28,7 +28,9 @@ struct ChainStream {
 // yet: plyMoves[p] is empty.
 bool openChains(Model& m, Random& rng, int p, ChainStream& cs);
 // The same for a caller that holds usableEdges(m, p) with the index built for the geometry.
-bool openChainsOn(Model& m, Random& rng, int p, ChainStream& cs, edgebits::Bits usable);
+// fiveKnown as planChainsOn takes it.
+bool openChainsOn(Model& m, Random& rng, int p, ChainStream& cs, edgebits::Bits usable,
+                  bool fiveKnown = false);
 
 // Appends the next entry of findChains' list to plyMoves[p] (its count in slot 0); false
 // when the list is complete.

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/chain_parts.h"
 #include "engine/chain_search.h"
 #include "engine/setup.h"
 #include "support/chain_positions.h"
@@ -48,6 +49,21 @@ void expectSameSearch(const Model& base, const Random& start, const Case& c) {
       << c.describe();
   EXPECT_EQ(fastRng.seed, literalRng.seed) << c.describe();
   EXPECT_EQ(fastRng.counter, literalRng.counter) << c.describe();
+  // Told that a five-set is there (the list has chains of five), the search skips its
+  // flood for the longest chain and lists the same.
+  if (want[0][0] > 0 && want[1][0] == maxChainLength) {
+    auto told = std::make_unique<Model>(base);
+    Random toldRng = start;
+    ChainIndex& ix = told->chainIndex;
+    if (ix.geometryStamp != told->geometryStamp || ix.edgeCount != told->edgeCount ||
+        ix.edgeCount == 0)
+      indexGeometry(*told);
+    findChainsOn(*told, toldRng, c.ply, usableEdges(*told, c.ply, ix), true);
+    EXPECT_TRUE(told->plyMoves[c.ply] == want) << c.describe();
+    EXPECT_EQ(0, std::memcmp(told->edgeOrder, literal->edgeOrder, sizeof told->edgeOrder))
+        << c.describe();
+    EXPECT_EQ(toldRng.counter, literalRng.counter) << c.describe();
+  }
 }
 
 // Leftovers of earlier searches, so that a search writing outside its entries shows.

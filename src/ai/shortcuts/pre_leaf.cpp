@@ -153,8 +153,22 @@ void noteFivesForChildren(Search& s, int p) {
       static_cast<int8_t>(disjointFivesIn(s.g.m.chainIndex, usable, parentHands));
 }
 
+// A five-set is connected, so it lies in a group of five edges or more: where the groups'
+// bound falls short, those groups alone are counted.
 int fivesUpTo(const ChainIndex& ix, Bits usable, int cap) {
-  return fiveSetsAtLeast(ix, usable, cap) ? cap : connectedFives(ix, usable, cap);
+  int sets = 0;
+  Bits large = 0;
+  for (Bits remaining = usable; remaining != 0;) {
+    int size = 0;
+    const Bits group =
+        floodGroup(ix, bitOf(lowest(remaining)), usable, size, cap - sets + maxChainLength - 1);
+    if (sets + size - (maxChainLength - 1) >= cap) return cap;
+    remaining &= ~group;
+    if (size < maxChainLength) continue;
+    sets += size - (maxChainLength - 1);
+    large |= group;
+  }
+  return connectedFives(ix, large, cap);
 }
 
 namespace {
@@ -238,7 +252,7 @@ void settleByList(Search& s, int p, const Groups& g) {
   if (first) m.moveWidth = 1;
   ++st.chainSearches;
   const uint64_t listAt = s.g.rng.counter;
-  findChainsOn(m, s.g.rng, p, st.usableAt[p]);
+  findChainsOn(m, s.g.rng, p, st.usableAt[p], true);  // B is a group of five or more
   m.moveWidth = width;
   LeafLengths lengths;
   lengths.group = g.largeGroup;

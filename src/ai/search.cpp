@@ -303,6 +303,7 @@ void SearchNode(Search& s) {
     st.plyHi[p] = static_cast<int16_t>(-st.plyLo[p - 1]);
     // This board is the parent's at its entry less the edges its try removed.
     st.usableAt[p] = p >= 2 ? st.usableAt[p - 1] & ~triedEdges(s, p - 1) : usableEdges(m, p);
+    st.groupTables[p].made = false;
     st.groupsKeepFives[p] = false;
     if (settleSmallGroups(s, p)) {
       st.ply = p - 1;

@@ -55,6 +55,17 @@ struct FarFives {
   int8_t count = -1;
 };
 
+// The connected groups of usable edges at one ply, made for its children and grandchildren
+// when one of them first asks (edge_groups.h): each takes over the groups its moves missed.
+struct GroupTable {
+  static constexpr int most = 40;
+  bool made = false;
+  bool known = false;  // false: more groups than the table holds
+  int8_t count = 0;
+  EdgeMask group[most] = {};
+  int8_t size[most] = {};
+};
+
 // A line a shortcut recorded without listing it: the node's list of small groups, made
 // again from the draws where its chain search began when something reads the line
 // (writePendingLines, small_groups.h).
@@ -95,6 +106,7 @@ struct SearchState {
   bool groupsKeepFives[plyCount] = {};  // the groups at a node keep five two moves away
   FiveFamily fives[plyCount];         // the same, kept as sets and handed down move by move
   FarFives farFives[plyCount];
+  GroupTable groupTables[plyCount];   // made only where asked for; cleared on entry
   bool streamed[plyCount] = {};       // the list at a ply is made as the tries reach it
   bool counted[plyCount] = {};        // the node at a ply tries moves it has not listed
   bool firstOnly[plyCount] = {};      // the node listed its first chain alone, from listAt

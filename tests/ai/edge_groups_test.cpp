@@ -156,5 +156,52 @@ TEST(GroupScan, OneLargeGroupGivesEachMovesLength) {
   EXPECT_GT(below, 20);
 }
 
+void expectSameGroups(const Groups& got, const Groups& want, const std::string& what) {
+  EXPECT_EQ(got.keepsFive, want.keepsFive) << what;
+  EXPECT_EQ(got.large, want.large) << what;
+  EXPECT_EQ(got.nextLargest, want.nextLargest) << what;
+  EXPECT_EQ(got.complete, want.complete) << what;
+  EXPECT_TRUE(got.largeEdges == want.largeEdges) << what;
+  EXPECT_EQ(got.fivesAtLeast, want.fivesAtLeast) << what;
+  for (int size = 1; size < maxChainLength; ++size)
+    EXPECT_EQ(got.ofSize[size], want.ofSize[size]) << what << ", size " << size;
+  if (want.large == 1) {
+    EXPECT_TRUE(got.largeGroup == want.largeGroup) << what;
+    EXPECT_EQ(got.largeSize, want.largeSize) << what;
+  }
+}
+
+// The groups of a board two moves on, read off a table of the first board's groups,
+// are those a whole scan of the later board finds; so are they with no move made.
+TEST(GroupScan, ATableOfGroupsGivesTheGroupsAfterLaterMoves) {
+  int compared = 0;
+  everyBoard(17, [&](Model& m, Random& rng, const std::string& what) {
+    const ChainIndex& ix = m.chainIndex;
+    const Bits before = usableEdges(m, 1);
+    GroupTable t;
+    tabulateGroups(ix, before, t);
+    if (!t.known) return;
+    expectSameGroups(groupsAfter(ix, t, before, 0), scanGroups(ix, before, GroupScan::whole),
+                     what + ", no move");
+    m.moveWidth = 6;
+    Bits moved = 0;
+    for (int ply = 1; ply <= 2; ++ply) {
+      findChains(m, rng, ply);
+      const ChainList& moves = m.plyMoves[ply];
+      if (chainCount(moves) == 0) break;
+      const MoveRecord& move = moves[randomUpTo(rng, chainCount(moves))];
+      for (int k = 1; k <= move[0]; ++k) moved |= edgebits::bitOf(move[k]);
+      copyPly(m, ply + 1);
+      applyMove(m, ply + 1, move.data());
+      const Bits after = usableEdges(m, ply + 1);
+      ASSERT_TRUE(after == (before & ~moved)) << what;
+      expectSameGroups(groupsAfter(ix, t, after, moved), scanGroups(ix, after, GroupScan::whole),
+                       what + ", " + std::to_string(ply) + " moves");
+      ++compared;
+    }
+  });
+  EXPECT_GT(compared, 100);
+}
+
 }  // namespace
 }  // namespace velmox

@@ -10,6 +10,22 @@ using namespace edgebits;
 
 namespace {
 
+// One whole group of size edges into g; true once g keeps five.
+bool addGroup(Groups& g, Bits group, int size, int unbroken) {
+  if (size >= unbroken) g.keepsFive = true;
+  if (size < maxChainLength) {
+    g.nextLargest = size > g.nextLargest ? size : g.nextLargest;
+    ++g.ofSize[size];
+    return g.keepsFive;
+  }
+  g.largeEdges |= group;
+  g.fivesAtLeast += size - (maxChainLength - 1);
+  if (++g.large > 1) g.keepsFive = true;
+  g.largeGroup = group;
+  g.largeSize = size;
+  return g.keepsFive;
+}
+
 template <typename W>
 Groups scan(const ChainIndex& ix, Bits usableBits, GroupScan until) {
   using Mask = typename W::Mask;
@@ -33,25 +49,53 @@ Groups scan(const ChainIndex& ix, Bits usableBits, GroupScan until) {
       if (!whole) return g;
     }
     remaining &= ~group;
-    if (size < maxChainLength) {
-      g.nextLargest = size > g.nextLargest ? size : g.nextLargest;
-      ++g.ofSize[size];
-      continue;
-    }
-    g.largeEdges |= static_cast<Bits>(group);
-    g.fivesAtLeast += size - (maxChainLength - 1);
-    if (++g.large > 1) {
-      g.keepsFive = true;
-      if (!whole) return g;
-    }
-    g.largeGroup = static_cast<Bits>(group);
-    g.largeSize = size;
+    if (addGroup(g, static_cast<Bits>(group), size, unbroken) && !whole) return g;
   }
   g.complete = true;
   return g;
 }
 
 }  // namespace
+
+void tabulateGroups(const ChainIndex& ix, Bits usable, GroupTable& t) {
+  t.made = true;
+  t.known = false;
+  t.count = 0;
+  for (Bits remaining = usable; remaining != 0;) {
+    if (t.count == GroupTable::most) return;
+    int size = 0;
+    const Bits group = floodGroup(ix, bitOf(lowest(remaining)), usable, size);
+    remaining &= ~group;
+    t.group[t.count] = edgeMask(group);
+    t.size[t.count++] = static_cast<int8_t>(size);
+  }
+  t.known = true;
+}
+
+// A group without a moved edge is a group of usable as it stands; the edges left of the
+// others are flooded. Each group is added as scan adds it, in another order, which changes
+// nothing once all are in.
+Groups groupsAfter(const ChainIndex& ix, const GroupTable& t, Bits usable, Bits moved) {
+  const int unbroken = (ix.corners ? 25 : 41) + maxChainLength;
+  Groups g;
+  Bits touched = 0;
+  for (int i = 0; i < t.count; ++i) {
+    const Bits group = bits(t.group[i]);
+    if ((group & moved) != 0)
+      touched |= group;
+    else
+      addGroup(g, group, t.size[i], unbroken);
+  }
+  const Bits rest = touched & usable;
+  for (Bits remaining = rest; remaining != 0;) {
+    int size = 0;
+    const Bits piece = floodGroup(ix, bitOf(lowest(remaining)), rest, size);
+    remaining &= ~piece;
+    addGroup(g, piece, size, unbroken);
+  }
+  g.complete = true;
+  return g;
+}
 
 Bits groupAt(const ChainIndex& ix, int e, Bits within) {
   return floodGroup(ix, bitOf(e), within);

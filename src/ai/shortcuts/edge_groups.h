@@ -1,6 +1,7 @@
 // The connected groups of a board's usable edges as the pre-leaf certificates read them.
 #pragma once
 
+#include "ai/search_state.h"
 #include "engine/edge_bits.h"
 #include "engine/tables.h"
 
@@ -27,6 +28,16 @@ enum class GroupScan { untilKeepsFive, untilLarge, whole };
 // The groups of usable, flooded as far as `until` asks. Needs groupsGiveChains.
 Groups scanGroups(const ChainIndex& ix, edgebits::Bits usable,
                   GroupScan until = GroupScan::untilKeepsFive);
+
+// The groups of usable into t (t.known false where they are more than it holds). Needs
+// groupsGiveChains.
+void tabulateGroups(const ChainIndex& ix, edgebits::Bits usable, GroupTable& t);
+
+// scanGroups(ix, usable, GroupScan::whole) where usable is the board t was made on less the
+// edges moved: the groups moved misses are as they were, and those it touched are flooded
+// afresh. t must be known.
+Groups groupsAfter(const ChainIndex& ix, const GroupTable& t, edgebits::Bits usable,
+                   edgebits::Bits moved);
 
 // The forced length left where a move of five edges inside group (of groupSize edges, the
 // only one of five or more) takes moved away, the largest other group having floor edges

@@ -85,6 +85,23 @@ bool fiveSetsAtLeast(const ChainIndex& ix, Bits usable, int want) {
 namespace {
 
 
+// The groups at the pre-leaf node of ply p, from the table of its parent or grandparent
+// where that node tries many moves (hi > 0), made when first asked for; else flooded here.
+Groups groupsHere(Search& s, int p, GroupScan until) {
+  SearchState& st = s.st;
+  const ChainIndex& ix = s.g.m.chainIndex;
+  for (int q = p - 1; q >= p - 2 && q >= 1; --q) {
+    if (st.plyHi[q] <= 0) continue;
+    GroupTable& t = st.groupTables[q];
+    if (!t.made) tabulateGroups(ix, st.usableAt[q], t);
+    if (!t.known) break;
+    Bits moved = 0;
+    for (int k = q; k < p; ++k) moved |= triedEdges(s, k);
+    return groupsAfter(ix, t, st.usableAt[p], moved);
+  }
+  return scanGroups(ix, st.usableAt[p], until);
+}
+
 bool applies(const Search& s, int p) {
   return s.st.shortcuts.preLeaf && s.g.s.debugLevel <= 0 && !s.display.tracing() && p >= 2 &&
          p == s.st.searchDepth && s.g.m.moveWidth >= 1;
@@ -297,8 +314,7 @@ bool settlePreLeaf(Search& s, int p) {
     if (!groupsGiveChains(m)) return false;
     // Where the node's list is counted, every group is flooded for it (fivesHere).
     const bool counting = st.plyHi[p] > 0 && st.shortcuts.countFives;
-    groups = scanGroups(m.chainIndex, st.usableAt[p],
-                        counting ? GroupScan::whole : GroupScan::untilKeepsFive);
+    groups = groupsHere(s, p, counting ? GroupScan::whole : GroupScan::untilKeepsFive);
     scanned = true;
     length = childLengthOf(m.chainIndex, st.usableAt[p], groups, st.shortcuts.evenLeaves,
                            st.shortcuts.farFives);

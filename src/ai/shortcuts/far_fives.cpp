@@ -93,6 +93,20 @@ void findFarFives(const ChainIndex& ix, Bits usable, int want, FarFives& f) {
 
 }  // namespace
 
+void addFarFives(const ChainIndex& ix, Bits usable, int want, FarFives& f) {
+  Bits far = usable;
+  for (int i = 0; i < f.count; ++i) far &= ~nearby(ix, bits(f.set[i]), usable);
+  while (f.count < want) {
+    const Bits piece = pieceOfFive(ix, far);
+    if (piece == 0) return;
+    int size = 0;
+    const Bits set = growFive(ix, bitOf(lowest(piece)), piece, size);
+    if (size < maxChainLength) return;
+    f.set[f.count++] = edgeMask(set);
+    far &= ~nearby(ix, set, usable);
+  }
+}
+
 // The sets missed by the move are still connected five-sets of usable edges here, and the
 // ways between them within their groups are no shorter than before, so each move still
 // meets one of them at most. With k + 1 of them kept, k moves leave one whole, a chain of
@@ -115,11 +129,15 @@ void inheritFarFives(Search& s, int p) {
       if ((bits(parent.set[i]) & moved) == 0) mine.set[mine.count++] = parent.set[i];
   }
   const int want = above + 3;
-  // A node with hi > 0 tries every move, so its children share the search.
-  if (above > 0 && mine.count < want && st.plyHi[p] > 0) {
-    FarFives fresh;
-    findFarFives(s.g.m.chainIndex, st.usableAt[p], want, fresh);
-    if (fresh.count > mine.count) mine = fresh;
+  // A node with hi > 0 tries every move, so its children share the search; one ply above
+  // the pre-leaf nodes it would flood its groups otherwise.
+  if (mine.count < want && st.plyHi[p] > 0) {
+    if (mine.count > 0) addFarFives(s.g.m.chainIndex, st.usableAt[p], want, mine);
+    if (above > 0 && mine.count < want) {
+      FarFives fresh;
+      findFarFives(s.g.m.chainIndex, st.usableAt[p], want, fresh);
+      if (fresh.count > mine.count) mine = fresh;
+    }
   }
   if (above == 0 && mine.count >= 3) st.groupsKeepFives[p] = true;
 }

@@ -15,6 +15,10 @@ namespace velmox {
 int farFivesIn(const ChainIndex& ix, edgebits::Bits group, int want,
                edgebits::Bits* out = nullptr);
 
+// More connected five-sets of usable for f, each five steps or more from every set of f
+// (which lie pairwise so far apart in usable) and from one another, until f has want.
+void addFarFives(const ChainIndex& ix, edgebits::Bits usable, int want, FarFives& f);
+
 // Called on entry to the inner node at ply p, after its usable edges are noted: the far
 // sets of its parent that the move leading here missed, found afresh two and three plies
 // above the pre-leaf nodes where too few are left; one ply above them, where at least three

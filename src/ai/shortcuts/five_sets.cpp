@@ -61,15 +61,35 @@ struct FiveCount {
 // differ for different x and y (each holds its own x, outside S, and lacks its own y),
 // differ from S, and, the sets being disjoint, a set holding four edges of S is neither
 // another set of the family nor made from one.
-int familyFives(const FiveFamily& f, Bits usable, Bits moved, int cap) {
+namespace {
+
+template <typename Count>
+inline int familyFivesCounted(const FiveFamily& f, Bits usable, Bits moved, int cap, Count count) {
   int sets = 0;
   for (int i = 0; i < f.count && sets < cap; ++i) {
     const Bits set = bits(f.set[i]);
     if ((set & moved) != 0) continue;
     const int once = f.removable[i] - 1;  // at least 1
-    sets += 1 + once * population(bits(f.near[i]) & usable) + population(bits(f.multi[i]) & usable);
+    sets += 1 + once * count(bits(f.near[i]) & usable) + count(bits(f.multi[i]) & usable);
   }
   return sets;
+}
+
+// The processor's own population count, where it has one: the count runs at most nodes.
+__attribute__((target("popcnt"))) int familyFivesByInstruction(const FiveFamily& f, Bits usable,
+                                                                Bits moved, int cap) {
+  return familyFivesCounted(f, usable, moved, cap, [](Bits b) {
+    return __builtin_popcountll(static_cast<uint64_t>(b)) +
+           __builtin_popcountll(static_cast<uint64_t>(b >> 64));
+  });
+}
+
+}  // namespace
+
+int familyFives(const FiveFamily& f, Bits usable, Bits moved, int cap) {
+  static const bool instruction = __builtin_cpu_supports("popcnt");
+  if (instruction) return familyFivesByInstruction(f, usable, moved, cap);
+  return familyFivesCounted(f, usable, moved, cap, [](Bits b) { return population(b); });
 }
 
 // Pieces are flooded until too few edges are left for a larger one.

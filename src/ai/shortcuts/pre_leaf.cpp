@@ -66,10 +66,9 @@ namespace {
 // them: in a breadth-first order of the group every prefix is connected, so each edge from
 // the fifth on has a neighbour in the prefix before it, which lies in a connected set of
 // four within that prefix; with the edge it makes a five-set whose last edge in the order
-// is that edge, a different one for each.
-}  // namespace
-
-bool fiveSetsAtLeast(const ChainIndex& ix, Bits usable, int want) {
+// is that edge, a different one for each. Where the bound falls short, large (when not
+// null) receives the groups of five edges or more.
+bool boundReaches(const ChainIndex& ix, Bits usable, int want, Bits* large) {
   int sets = 0;
   for (Bits remaining = usable; remaining != 0;) {
     int size = 0;
@@ -77,9 +76,17 @@ bool fiveSetsAtLeast(const ChainIndex& ix, Bits usable, int want) {
         floodGroup(ix, bitOf(lowest(remaining)), usable, size, want - sets + maxChainLength - 1);
     if (sets + size - (maxChainLength - 1) >= want) return true;
     remaining &= ~group;
-    if (size > maxChainLength - 1) sets += size - (maxChainLength - 1);
+    if (size < maxChainLength) continue;
+    sets += size - (maxChainLength - 1);
+    if (large != nullptr) *large |= group;
   }
-  return sets >= want;
+  return false;
+}
+
+}  // namespace
+
+bool fiveSetsAtLeast(const ChainIndex& ix, Bits usable, int want) {
+  return boundReaches(ix, usable, want, nullptr);
 }
 
 namespace {
@@ -173,19 +180,8 @@ void noteFivesForChildren(Search& s, int p) {
 // A five-set is connected, so it lies in a group of five edges or more: where the groups'
 // bound falls short, those groups alone are counted.
 int fivesUpTo(const ChainIndex& ix, Bits usable, int cap) {
-  int sets = 0;
   Bits large = 0;
-  for (Bits remaining = usable; remaining != 0;) {
-    int size = 0;
-    const Bits group =
-        floodGroup(ix, bitOf(lowest(remaining)), usable, size, cap - sets + maxChainLength - 1);
-    if (sets + size - (maxChainLength - 1) >= cap) return cap;
-    remaining &= ~group;
-    if (size < maxChainLength) continue;
-    sets += size - (maxChainLength - 1);
-    large |= group;
-  }
-  return connectedFives(ix, large, cap);
+  return boundReaches(ix, usable, cap, &large) ? cap : connectedFives(ix, large, cap);
 }
 
 namespace {

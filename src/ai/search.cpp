@@ -22,7 +22,6 @@ namespace velmox {
 namespace {
 
 constexpr int deepestSearch = 10;
-constexpr int smallBoardEdges = 40;  // the 4 x 4 board
 
 // A node whose children are leaves, with hi <= 0, cuts after its first move. The leaf
 // lists the same chains for both sides (they do not depend on the side), so it scores 0

@@ -59,6 +59,10 @@ inline edgebits::Bits triedEdges(const Search& s, int p) {
   return moved;
 }
 
+// Boards of at most this many edges (the 4 x 4 one) hold too few five-sets and groups for
+// the far sets and the tables of groups to pay for themselves.
+constexpr int smallBoardEdges = 40;
+
 // A connected set of five usable edges is known at the inner node of ply p: one of the sets
 // it holds for its children (five_sets.h, far_fives.h).
 inline bool fiveKnownAt(const SearchState& st, int p) {

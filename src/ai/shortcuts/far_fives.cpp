@@ -117,7 +117,8 @@ void inheritFarFives(Search& s, int p) {
   FarFives& mine = st.farFives[p];
   mine.count = -1;
   const int above = st.searchDepth - 1 - p;  // plies above the pre-leaf nodes' parents
-  if (above < 0 || above > 2 || !st.shortcuts.farFamily || !st.shortcuts.preLeaf ||
+  if (above < 0 || above > 2 || s.g.m.edgeCount <= smallBoardEdges || !st.shortcuts.farFamily ||
+      !st.shortcuts.preLeaf ||
       s.g.s.debugLevel > 0 || s.display.tracing() || s.g.m.moveWidth < 1 ||
       !groupsGiveChains(s.g.m))
     return;

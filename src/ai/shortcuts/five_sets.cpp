@@ -2,6 +2,7 @@
 
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/pre_leaf.h"
+#include "ai/search_steps.h"
 #include "engine/edge_flood.h"
 
 namespace velmox {
@@ -293,7 +294,7 @@ void inheritFives(Search& s, int p) {
       fillFivesIn(m.chainIndex, st.usableAt[p], mine, FiveFamily::most);
     return;
   }
-  if (p == st.searchDepth - 3 && handed && st.plyHi[p] > 0) {
+  if (p == st.searchDepth - 3 && handed && st.plyHi[p] > 0 && m.edgeCount > smallBoardEdges) {
     fillFivesIn(m.chainIndex, st.usableAt[p], mine, FiveFamily::most);
     return;
   }

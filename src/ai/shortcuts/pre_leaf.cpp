@@ -97,7 +97,8 @@ namespace {
 Groups groupsHere(Search& s, int p, GroupScan until) {
   SearchState& st = s.st;
   const ChainIndex& ix = s.g.m.chainIndex;
-  for (int q = p - 1; q >= p - 2 && q >= 1; --q) {
+  const int farthest = ix.edgeCount > smallBoardEdges ? p - 2 : p;  // no tables on small boards
+  for (int q = p - 1; q >= farthest && q >= 1; --q) {
     if (st.plyHi[q] <= 0) continue;
     GroupTable& t = st.groupTables[q];
     if (!t.made) tabulateGroups(ix, st.usableAt[q], t);

@@ -260,6 +260,8 @@ void RunSearch(Search& s) {
   if (chainCount(m.plyMoves[1]) < 3) st.maxDepth = deepestSearch;
   if (st.maxDepth > deepestSearch) st.maxDepth = deepestSearch;
   if (st.depthCap > 0 && st.depthCap < st.maxDepth) st.maxDepth = st.depthCap;
+  st.memoKey = memoFingerprint(m.chainIndex, m.moveWidth);
+  prepareMemo(*st.memo.memo, st.memoKey);
   s.display.clearPrincipalLines();
   st.evalCount = 0;
   st.pollCountdown = 0;

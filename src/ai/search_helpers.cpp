@@ -166,6 +166,7 @@ void SearchHelpers::run(Slot& slot) {
     slot.rng = Random{seed_, draws};
     slot.platform.serviceCalls = 0;
     SearchState& st = *slot.st;
+    prepareMemo(*st.memo.memo, st.memoKey);
     st.plyLo[q] = lo;
     st.plyHi[q] = hi;
     st.tryIndex[q] = static_cast<int16_t>(move);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ai/shortcuts/group_memo.h"
 #include "engine/chain_stream.h"
 #include "engine/tables.h"
 
@@ -33,6 +34,7 @@ struct SearchShortcuts {
   bool smallGrandparents = true;  // and the grandchildren two plies higher
   bool listedLeaves = true;  // a pre-leaf node with one large group counts its list's leaves
   bool farFamily = true;     // five-sets no move meets two of, handed down from higher nodes
+  bool groupMemo = true;     // facts about a group of edges kept for the next node that asks
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.
@@ -136,6 +138,10 @@ struct SearchState {
   uint64_t tries = 0;
 
   SearchShortcuts shortcuts;
+  // The facts kept about groups of edges, valid for memoKey's geometry and width; the search
+  // sets memoKey on entry, and 0 keeps the memo out of use.
+  GroupMemoHolder memo;
+  uint64_t memoKey = 0;
   // Set from another thread to call the search off at its next key poll, as Esc would
   // without an answer; a helper's search of a root move (search_helpers.h) has one.
   const std::atomic<bool>* stop = nullptr;

@@ -59,6 +59,13 @@ inline edgebits::Bits triedEdges(const Search& s, int p) {
   return moved;
 }
 
+// The memo of facts about groups, where the search may use it; else null.
+inline GroupMemo* memoOf(const SearchState& st) {
+  return st.shortcuts.groupMemo && st.memoKey != 0 && st.memo.memo->fingerprint == st.memoKey
+             ? st.memo.memo.get()
+             : nullptr;
+}
+
 // Boards of at most this many edges (the 4 x 4 one) hold too few five-sets and groups for
 // the far sets and the tables of groups to pay for themselves.
 constexpr int smallBoardEdges = 40;

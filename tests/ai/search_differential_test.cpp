@@ -118,7 +118,7 @@ std::string describe(const Case& c) {
 
 Outcome run(const Model& start, const Case& c, bool literal, SearchShortcuts shortcuts,
             ChainSearch chains = nullptr, int64_t escAt = 0, int64_t traceFrom = 0,
-            int64_t traceTo = 0, SearchHelpers* helpers = nullptr) {
+            int64_t traceTo = 0, SearchHelpers* helpers = nullptr, SearchState* kept = nullptr) {
   auto m = std::make_unique<Model>(start);
   testing::HeadlessPlatform hp;
   Settings settings;
@@ -126,7 +126,10 @@ Outcome run(const Model& start, const Case& c, bool literal, SearchShortcuts sho
   Random rng;
   seedRandom(rng, c.seed);
   GameContext g{hp.p, settings, *m, rng};
-  auto st = std::make_unique<SearchState>();
+  auto fresh = kept == nullptr ? std::make_unique<SearchState>() : nullptr;
+  // A kept state is cleared for each search as the match clears it, all but its memo.
+  if (kept != nullptr) *kept = SearchState{};
+  SearchState* st = kept != nullptr ? kept : fresh.get();
   st->shortcuts = shortcuts;
   st->depthCap = static_cast<int16_t>(c.cap);
   // Sends every few dozen services, so that keys and the trace come in mid-node.
@@ -210,7 +213,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
     // the counted moves work only within the pre-leaf shortcut (8 has them off, 127 on);
     // the lists made entry by entry are compared with the leaf shortcut on (1 against
     // 33), which keeps the run short.
-    for (int mask : {0, 1, 2, 4, 8, 33, 127, 255, 511, 1023, 2047, 4095, 8191, 16383, 32767, 65535, 131071, 262143, 524287, 1048575, 2097151, 4194303}) {
+    for (int mask : {0, 1, 2, 4, 8, 33, 127, 255, 511, 1023, 2047, 4095, 8191, 16383, 32767, 65535, 131071, 262143, 524287, 1048575, 2097151, 4194303, 8388607}) {
       SearchShortcuts on;
       on.leaf = (mask & 1) != 0;
       on.firstChain = (mask & 2) != 0;
@@ -234,6 +237,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
       on.smallGrandparents = (mask & 524288) != 0;
       on.listedLeaves = (mask & 1048576) != 0;
       on.farFamily = (mask & 2097152) != 0;
+      on.groupMemo = (mask & 4194304) != 0;
       const Outcome got = run(*start, c, false, on);
       expectSame(want, got, describe(c) + " shortcuts " + std::to_string(mask));
       // Skipped listings leave edgeOrder behind; the next listing rebuilds it.
@@ -306,6 +310,21 @@ TEST(SearchDifferential, TraceComingOnAmongCountedLeaves) {
                  describe(c) + " trace from " + std::to_string(from));
       if (::testing::Test::HasFailure()) return;
     }
+  }
+}
+
+// One state kept from search to search, as the match keeps it: its memo of groups from
+// earlier searches, on boards of the same number of edges laid out otherwise (5 x 6 and
+// 6 x 5, 4 x 6 and 6 x 4) and at other widths, changes nothing.
+TEST(SearchDifferential, AStateKeptFromSearchToSearchChangesNothing) {
+  const Case sequence[] = {{5, 6, 4, 4, 4, 0, 51}, {6, 5, 4, 4, 4, 0, 52}, {5, 6, 5, 7, 3, 0, 53},
+                           {6, 5, 5, 7, 5, 5, 54}, {4, 6, 4, 2, 4, 0, 55}, {6, 4, 2, 2, 4, 0, 56},
+                           {5, 6, 4, 4, 4, 0, 57}};
+  auto kept = std::make_unique<SearchState>();
+  for (const Case& c : sequence) {
+    auto start = makeSearchPosition(c.rows, c.cols, c.setup, c.plies, c.setup * 31 + c.plies);
+    expectSame(run(*start, c, true, {}),
+               run(*start, c, false, {}, nullptr, 0, 0, 0, nullptr, kept.get()), describe(c));
   }
 }
 

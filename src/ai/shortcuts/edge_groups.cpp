@@ -20,6 +20,7 @@ bool addGroup(Groups& g, Bits group, int size, int unbroken) {
   }
   g.largeEdges |= group;
   g.fivesAtLeast += size - (maxChainLength - 1);
+  if (g.large < Groups::listed) g.largeList[g.large] = group;
   if (++g.large > 1) g.keepsFive = true;
   g.largeGroup = group;
   g.largeSize = size;

@@ -19,6 +19,9 @@ struct Groups {
   bool complete = false;
   edgebits::Bits largeEdges = 0;
   int fivesAtLeast = 0;
+  // The first groups of five edges or more, one by one.
+  static constexpr int listed = 6;
+  edgebits::Bits largeList[listed] = {};
 };
 
 // How far scanGroups floods: until keepsFive is certain; until the first group of five

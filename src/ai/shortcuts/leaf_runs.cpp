@@ -37,13 +37,18 @@ void countQuietLeaves(Search& s, int leaves, int length) {
 }
 
 // The node's forced length is 5 with the one group B of five edges or more, so move i is
-// a connected five-set inside B (lengthLeftInGroup).
+// a connected five-set inside B (lengthLeftInGroup). A five-set of B that the move misses
+// is still connected and lies in one piece of what is left: that piece has five edges.
 int LeafLengths::of(const Search& s, int p, int i) const {
   if (every >= 0) return every;
   const MoveRecord& move = s.g.m.plyMoves[p][i];
   Bits moved = 0;
   for (int k = 1; k <= move[0]; ++k) moved |= bitOf(move[k]);
-  return lengthLeftInGroup(s.g.m.chainIndex, group, groupSize, floor, moved);
+  for (int k = 0; k < wholeCount; ++k)
+    if ((bits(whole[k]) & moved) == 0) return maxChainLength;
+  return static_cast<int>(memoised(memoOf(s.st), MemoKind::piece, floor, group & ~moved, [&] {
+    return static_cast<uint64_t>(lengthLeftInGroup(s.g.m.chainIndex, group, groupSize, floor, moved));
+  }));
 }
 
 // Each skipped try and leaf still takes its event services, poll and counts in the order

@@ -26,6 +26,10 @@ struct LeafLengths {
   edgebits::Bits group = 0;
   int groupSize = 0;
   int floor = 0;
+  // Connected five-sets inside the group: a move that misses one leaves a chain of five.
+  static constexpr int mostWhole = 4;
+  int wholeCount = 0;
+  EdgeMask whole[mostWhole] = {};
 
   int of(const Search& s, int p, int i) const;
 };

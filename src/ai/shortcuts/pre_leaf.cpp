@@ -136,10 +136,14 @@ namespace {
 // the move lies in B and leaves |B| - 5 of its edges, so no piece of B has more; the other
 // groups stay as they were, the largest with m edges. With |B| - 5 <= m the largest group
 // left has m edges after every move, and that is every child's forced length.
-int childLengthOf(const ChainIndex& ix, Bits usable, const Groups& g, bool even, bool far) {
+int childLengthOf(const ChainIndex& ix, Bits usable, const Groups& g, bool even, bool far,
+                  GroupMemo* memo = nullptr) {
   if (g.keepsFive) return maxChainLength;
   if (even && g.large == 1 && g.largeSize - maxChainLength <= g.nextLargest) return g.nextLargest;
-  if (far && g.large == 1 && farFivesIn(ix, g.largeGroup, 2) == 2) return maxChainLength;
+  if (far && g.large == 1 &&
+      memoised(memo, MemoKind::farPair, 0, g.largeGroup,
+               [&] { return static_cast<uint64_t>(farFivesIn(ix, g.largeGroup, 2) == 2); }) != 0)
+    return maxChainLength;
   // Six disjoint five-sets, each within one group, would need 30 edges in the one large
   // group; scanGroups says no group of that size is there when the grid has corners.
   if (g.large == 1 && g.largeSize >= childNeeds * maxChainLength &&
@@ -199,9 +203,37 @@ int fivesHere(const Search& s, int p, const Groups* groups) {
     return width;
   if (groups != nullptr && groups->complete) {
     if (groups->fivesAtLeast >= width) return width;
+    // Each set lies in one group, so the count is the groups' counts summed; a group comes
+    // back far more often than the same union of groups.
+    GroupMemo* memo = memoOf(st);
+    if (memo != nullptr && groups->large <= Groups::listed) {
+      int sets = 0;
+      for (int k = 0; k < groups->large && sets < width; ++k) {
+        const Bits group = groups->largeList[k];
+        sets += static_cast<int>(memoised(memo, MemoKind::fives, 0, group, [&] {
+          return static_cast<uint64_t>(connectedFives(s.g.m.chainIndex, group, width));
+        }));
+      }
+      return sets < width ? sets : width;
+    }
     return connectedFives(s.g.m.chainIndex, groups->largeEdges, width);
   }
   return fivesUpTo(s.g.m.chainIndex, st.usableAt[p], width);
+}
+
+// fivesByLength, kept in the memo: the count in seven bits (127: more than cap), each
+// length's in six (cap is a width, at most 46).
+int setsByLength(GroupMemo* memo, const ChainIndex& ix, Bits group, int floor, int cap,
+                 int byLength[maxChainLength + 1]) {
+  const uint64_t packed = memoised(memo, MemoKind::setLengths, floor, group, [&] {
+    int counts[maxChainLength + 1];
+    const int sets = fivesByLength(ix, group, floor, cap, counts);
+    uint64_t v = sets < 0 ? 127 : static_cast<uint64_t>(sets);
+    for (int k = 0; k <= maxChainLength; ++k) v |= static_cast<uint64_t>(counts[k]) << (7 + 6 * k);
+    return v;
+  });
+  for (int k = 0; k <= maxChainLength; ++k) byLength[k] = static_cast<int>(packed >> (7 + 6 * k) & 63);
+  return (packed & 127) == 127 ? -1 : static_cast<int>(packed & 127);
 }
 
 // hi > 0 with one group B of five edges or more: the node has forced length 5 and lists
@@ -223,7 +255,8 @@ bool settleBySets(Search& s, int p, const Groups& g) {
   // The bound of the group's sets, where the scan was whole, spares most enumerations.
   if (g.complete && g.fivesAtLeast > width) return false;
   int byLength[maxChainLength + 1];
-  const int sets = fivesByLength(m.chainIndex, g.largeGroup, g.nextLargest, width, byLength);
+  const int sets = setsByLength(width < 64 ? memoOf(st) : nullptr, m.chainIndex, g.largeGroup,
+                                g.nextLargest, width, byLength);
   if (sets < 1 || byLength[0] + byLength[1] > 0 || quietLeafCount(s, sets) < sets) return false;
   uint64_t draws = 2 * static_cast<uint64_t>(m.chainIndex.edgeCount);  // the node's list
   for (int length = 2; length <= maxChainLength; ++length)
@@ -314,7 +347,7 @@ bool settlePreLeaf(Search& s, int p) {
     groups = groupsHere(s, p, counting ? GroupScan::whole : GroupScan::untilKeepsFive);
     scanned = true;
     length = childLengthOf(m.chainIndex, st.usableAt[p], groups, st.shortcuts.evenLeaves,
-                           st.shortcuts.farFives);
+                           st.shortcuts.farFives, memoOf(st));
     if (length >= 0) {
     } else if (st.shortcuts.smallGroups && !groups.keepsFive && groups.large == 0) {
       // No group of five edges: the list is the groups of the largest size L, up to the

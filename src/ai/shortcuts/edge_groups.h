@@ -21,7 +21,7 @@ struct Groups {
   int fivesAtLeast = 0;
   // The first groups of five edges or more, one by one.
   static constexpr int listed = 6;
-  edgebits::Bits largeList[listed] = {};
+  edgebits::Bits largeList[listed];  // set as far as large reaches
 };
 
 // How far scanGroups floods: until keepsFive is certain; until the first group of five

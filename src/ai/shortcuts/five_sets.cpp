@@ -345,7 +345,7 @@ bool everyChildKeepsFives(const FiveFamily& f) {
   if (f.count < 1) return false;
   // Eleven sets leave six after any move, whatever their groups.
   if (f.count >= parentHands) return true;
-  int inGroup[FiveFamily::most] = {};
+  uint8_t inGroup[FiveFamily::most] = {};  // narrow: zeroed without a string store
   int groups = 0;
   for (int i = 0; i < f.count; ++i)
     if (inGroup[f.group[i]]++ == 0) ++groups;

@@ -45,7 +45,7 @@ int LeafLengths::of(const Search& s, int p, int i) const {
   Bits moved = 0;
   for (int k = 1; k <= move[0]; ++k) moved |= bitOf(move[k]);
   for (int k = 0; k < wholeCount; ++k)
-    if ((bits(whole[k]) & moved) == 0) return maxChainLength;
+    if ((whole[k] & moved) == 0) return maxChainLength;
   return static_cast<int>(memoised(memoOf(s.st), MemoKind::piece, floor, group & ~moved, [&] {
     return static_cast<uint64_t>(lengthLeftInGroup(s.g.m.chainIndex, group, groupSize, floor, moved));
   }));

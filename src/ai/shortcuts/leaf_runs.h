@@ -29,7 +29,7 @@ struct LeafLengths {
   // Connected five-sets inside the group: a move that misses one leaves a chain of five.
   static constexpr int mostWhole = 4;
   int wholeCount = 0;
-  EdgeMask whole[mostWhole] = {};
+  edgebits::Bits whole[mostWhole];  // set as far as wholeCount reaches
 
   int of(const Search& s, int p, int i) const;
 };

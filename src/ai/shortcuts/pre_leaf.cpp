@@ -305,6 +305,12 @@ void settleByList(Search& s, int p, const Groups& g) {
   lengths.group = g.largeGroup;
   lengths.groupSize = g.largeSize;
   lengths.floor = g.nextLargest;
+  // Many leaves make the sets worth finding.
+  if (!first) {
+    EdgeMask found[LeafLengths::mostWhole];
+    lengths.wholeCount = collectFives(m.chainIndex, g.largeGroup, LeafLengths::mostWhole, found);
+    for (int k = 0; k < lengths.wholeCount; ++k) lengths.whole[k] = bits(found[k]);
+  }
   // The list at width 1 is made whole if the trace shows it.
   goOnAsWritten(s, p, runLeaves(s, p, chainCount(m.plyMoves[p]), lengths, true), !first, listAt);
 }

@@ -68,7 +68,14 @@ namespace {
 // four within that prefix; with the edge it makes a five-set whose last edge in the order
 // is that edge, a different one for each. Where the bound falls short, large (when not
 // null) receives the groups of five edges or more.
-bool boundReaches(const ChainIndex& ix, Bits usable, int want, Bits* large) {
+// The large groups one by one, where they are few: listed counts them all.
+struct LargeGroups {
+  Bits group[Groups::listed];
+  int listed = 0;
+};
+
+bool boundReaches(const ChainIndex& ix, Bits usable, int want, Bits* large,
+                  LargeGroups* each = nullptr) {
   int sets = 0;
   for (Bits remaining = usable; remaining != 0;) {
     int size = 0;
@@ -79,6 +86,10 @@ bool boundReaches(const ChainIndex& ix, Bits usable, int want, Bits* large) {
     if (size < maxChainLength) continue;
     sets += size - (maxChainLength - 1);
     if (large != nullptr) *large |= group;
+    if (each != nullptr) {
+      if (each->listed < Groups::listed) each->group[each->listed] = group;
+      ++each->listed;
+    }
   }
   return false;
 }
@@ -108,6 +119,18 @@ Groups groupsHere(Search& s, int p, GroupScan until) {
     return groupsAfter(ix, t, st.usableAt[p], moved);
   }
   return scanGroups(ix, st.usableAt[p], until);
+}
+
+// Two of the parent's far five-sets (far_fives.h) that the move leading here missed: each
+// move from here meets one of them at most, so every child keeps the other, a chain of five.
+bool keepsTwoFarFives(const Search& s, int p) {
+  const FarFives& parent = s.st.farFives[p - 1];
+  if (!s.st.shortcuts.farFamily || parent.count < 2) return false;
+  const Bits moved = triedEdges(s, p - 1);
+  int kept = 0;
+  for (int i = 0; i < parent.count; ++i)
+    if ((bits(parent.set[i]) & moved) == 0 && ++kept == 2) return true;
+  return false;
 }
 
 bool applies(const Search& s, int p) {
@@ -191,6 +214,30 @@ int fivesUpTo(const ChainIndex& ix, Bits usable, int cap) {
 
 namespace {
 
+// The count of one large group, kept in the memo.
+int groupFives(GroupMemo* memo, const ChainIndex& ix, Bits group, int cap) {
+  return static_cast<int>(memoised(memo, MemoKind::fives, 0, group, [&] {
+    return static_cast<uint64_t>(connectedFives(ix, group, cap));
+  }));
+}
+
+// fivesUpTo, each group's count from the memo where the groups are few: each set lies in
+// one group, so the count is their counts summed.
+int fivesUpToKept(GroupMemo* memo, const ChainIndex& ix, Bits usable, int cap) {
+  if (memo == nullptr) return fivesUpTo(ix, usable, cap);
+  Bits large = 0;
+  LargeGroups each;
+  if (boundReaches(ix, usable, cap, &large, &each)) return cap;
+  if (each.listed > Groups::listed) return connectedFives(ix, large, cap);
+  int sets = 0;
+  for (int k = 0; k < each.listed && sets < cap; ++k) sets += groupFives(memo, ix, each.group[k], cap);
+  return sets < cap ? sets : cap;
+}
+
+}  // namespace
+
+namespace {
+
 // The parent's family less the sets its move broke bounds the count first, cheaply. With
 // every group known, a five-set is connected and so lies in one group of five edges or
 // more, and those hold at least the bound fiveSetsAtLeast finds (the same groups): they
@@ -210,15 +257,13 @@ int fivesHere(const Search& s, int p, const Groups* groups) {
       int sets = 0;
       for (int k = 0; k < groups->large && sets < width; ++k) {
         const Bits group = groups->largeList[k];
-        sets += static_cast<int>(memoised(memo, MemoKind::fives, 0, group, [&] {
-          return static_cast<uint64_t>(connectedFives(s.g.m.chainIndex, group, width));
-        }));
+        sets += groupFives(memo, s.g.m.chainIndex, group, width);
       }
       return sets < width ? sets : width;
     }
     return connectedFives(s.g.m.chainIndex, groups->largeEdges, width);
   }
-  return fivesUpTo(s.g.m.chainIndex, st.usableAt[p], width);
+  return fivesUpToKept(memoOf(st), s.g.m.chainIndex, st.usableAt[p], width);
 }
 
 // fivesByLength, kept in the memo: the count in seven bits (127: more than cap), each
@@ -345,7 +390,7 @@ bool settlePreLeaf(Search& s, int p) {
   int smallMoves = -1;  // the list's length, where no group reaches five edges
   Groups groups;
   bool scanned = false;
-  if (!st.groupsKeepFives[p - 1] && !movedKeepsFives(s, p) &&
+  if (!st.groupsKeepFives[p - 1] && !movedKeepsFives(s, p) && !keepsTwoFarFives(s, p) &&
       st.fivesHanded[p - 1] < parentHands) {
     if (!groupsGiveChains(m)) return false;
     // Where the node's list is counted, every group is flooded for it (fivesHere).

@@ -194,7 +194,7 @@ void searchMovesFrom(Search& s, int p, int first, bool firstServed) {
       PollSearchKeys(s);
     }
     if (st.searchInterrupted) return;
-    if (st.counted[p] && passCountedChildren(s, p, i, count)) {
+    if (st.counted[p] ? passCountedChildren(s, p, i, count) : passListedChildren(s, p, i, count)) {
       // The poll step just taken was the first of the children passed in bulk.
       continue;
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ai/shortcuts/far_fives.h"
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/pre_leaf.h"
@@ -147,16 +148,14 @@ void countedTry(Search& s, int p, int i) {
 // pass quietly (quietServices) none of them reads a key or draws, so a run is one count.
 // Nothing reads the child's ply after its node but the next node there, which makes it
 // afresh, so the run may take in the last child too.
-bool passCountedChildren(Search& s, int p, int i, int count) {
+namespace {
+
+constexpr uint32_t childServices = 5;
+
+// The children from try i on, each a pre-leaf node cut at one leaf with chains of five for
+// both, passed as one count (passCountedChildren), tryIndex(p) at the last of them.
+void passChildren(Search& s, int p, int i, int children) {
   SearchState& st = s.st;
-  constexpr uint32_t childServices = 5;
-  if (!st.shortcuts.bulkLeaves || (i < 2 && !st.unlisted[p]) || st.plyLo[p] < 0 || traced(s) ||
-      chainCount(s.g.m.plyMoves[p]) >= i)
-    return false;
-  const uint32_t fit = quietServices(s) / childServices;
-  const int most = count - i + 1;
-  const int children = static_cast<uint32_t>(most) < fit ? most : static_cast<int>(fit);
-  if (children <= 0) return false;
   const auto k = static_cast<uint64_t>(children);
   st.tries += 2 * k;
   st.nodes += 2 * k;
@@ -168,11 +167,57 @@ bool passCountedChildren(Search& s, int p, int i, int count) {
   passQuietly(s, childServices * static_cast<uint32_t>(children), 2 * children - 1);
   s.display.evaluationCounter();
   st.tryIndex[p] = static_cast<int16_t>(i + children - 1);
+}
+
+}  // namespace
+
+bool passCountedChildren(Search& s, int p, int i, int count) {
+  SearchState& st = s.st;
+  if (!st.shortcuts.bulkLeaves || (i < 2 && !st.unlisted[p]) || st.plyLo[p] < 0 || traced(s) ||
+      chainCount(s.g.m.plyMoves[p]) >= i)
+    return false;
+  const uint32_t fit = quietServices(s) / childServices;
+  const int most = count - i + 1;
+  const int children = static_cast<uint32_t>(most) < fit ? most : static_cast<int>(fit);
+  if (children <= 0) return false;
+  passChildren(s, p, i, children);
   // The first child's 0 is the node's best so far, its move bestLine(p).
   if (i == 1) {
     st.plyBest[p] = 0;
     noteUnmadeBest(st, p);
   }
+  return true;
+}
+
+// From the second try on, plyLo(p) >= 0 (the first child scored 0 or the window began
+// there), so each child has hi <= 0, and as a pre-leaf node it cuts at its first leaf. A
+// child that settlePreLeaf finds a chain of five for after each of its moves without
+// flooding its groups (the node's groups two moves on, its handed sets, or the sets of its
+// family or two of its far five-sets that the child's move misses) is settled with the
+// counts, draws and services of a counted child, whose 0 changes nothing here (plyBest(p)
+// is 0 already, below hi). Only its bestLine at the pre-leaf ply is left, never shown.
+bool passListedChildren(Search& s, int p, int i, int count) {
+  SearchState& st = s.st;
+  const Model& m = s.g.m;
+  if (!st.shortcuts.bulkLeaves || !st.shortcuts.farFamily || !st.shortcuts.preLeaf ||
+      st.counted[p] || i < 2 || p + 1 != st.searchDepth || st.plyHi[p] <= 0 ||
+      st.plyLo[p] < 0 || st.plyBest[p] != 0 || traced(s) || m.moveWidth < 1)
+    return false;
+  const bool every = st.groupsKeepFives[p] || st.fivesHanded[p] >= parentHands;
+  if (!every && st.farFives[p].count < 2 && st.fives[p].count < 1) return false;
+  const uint32_t fit = quietServices(s) / childServices;
+  const int listed = chainCount(m.plyMoves[p]) < count ? chainCount(m.plyMoves[p]) : count;
+  const int most = static_cast<uint32_t>(listed - i + 1) < fit ? listed - i + 1 : static_cast<int>(fit);
+  int children = 0;
+  for (; children < most; ++children) {
+    const MoveRecord& move = m.plyMoves[p][i + children];
+    edgebits::Bits moved = 0;
+    for (int k = 1; k <= move[0]; ++k) moved |= edgebits::bitOf(move[k]);
+    if (!every && farFivesMissed(st.farFives[p], moved, 2) < 2 && !keptKeepFives(st.fives[p], moved))
+      break;
+  }
+  if (children <= 0) return false;
+  passChildren(s, p, i, children);
   return true;
 }
 

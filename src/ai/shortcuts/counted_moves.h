@@ -30,6 +30,11 @@ void countedTry(Search& s, int p, int i);
 // pass as one count, passed, with tryIndex(p) at the last of them; false if none can.
 bool passCountedChildren(Search& s, int p, int i, int count);
 
+// The same at try i of a listed node one ply above the pre-leaf nodes (hi > 0): the children
+// from i on whose moves leave two of the node's far five-sets, passed as counted children
+// pass; false if none can.
+bool passListedChildren(Search& s, int p, int i, int count);
+
 // On entry to a child of a counting node (after its event service, before its board is
 // copied): where the child is to be visited as written, the move left off is tried.
 void fillInCountedTry(Search& s, int p);

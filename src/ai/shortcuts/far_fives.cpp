@@ -93,6 +93,13 @@ void findFarFives(const ChainIndex& ix, Bits usable, int want, FarFives& f) {
 
 }  // namespace
 
+int farFivesMissed(const FarFives& f, Bits moved, int enough) {
+  int missed = 0;
+  for (int i = 0; i < f.count && missed < enough; ++i)
+    if ((bits(f.set[i]) & moved) == 0) ++missed;
+  return missed;
+}
+
 void addFarFives(const ChainIndex& ix, Bits usable, int want, FarFives& f) {
   Bits far = usable;
   for (int i = 0; i < f.count; ++i) far &= ~nearby(ix, bits(f.set[i]), usable);

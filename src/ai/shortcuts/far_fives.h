@@ -19,6 +19,9 @@ int farFivesIn(const ChainIndex& ix, edgebits::Bits group, int want,
 // (which lie pairwise so far apart in usable) and from one another, until f has want.
 void addFarFives(const ChainIndex& ix, edgebits::Bits usable, int want, FarFives& f);
 
+// How many sets of f miss moved, counted up to enough.
+int farFivesMissed(const FarFives& f, edgebits::Bits moved, int enough);
+
 // Called on entry to the inner node at ply p, after its usable edges are noted: the far
 // sets of its parent that the move leading here missed, found afresh two and three plies
 // above the pre-leaf nodes where too few are left; one ply above them, where at least three

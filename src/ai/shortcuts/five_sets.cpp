@@ -321,6 +321,12 @@ bool movedKeepsFives(const Search& s, int p) {
   const MoveRecord& move = s.g.m.plyMoves[p - 1][st.tryIndex[p - 1]];
   Bits moved = 0;
   for (int k = 1; k <= move[0]; ++k) moved |= bitOf(move[k]);
+  return keptKeepFives(parent, moved);
+}
+
+bool keptKeepFives(const FiveFamily& parent, Bits moved) {
+  if (parent.count < 0) return false;
+  if (parent.count >= parentHands) return true;
   int kept = 0, group = -1;
   bool twoGroups = false;
   for (int i = 0; i < parent.count; ++i) {

@@ -68,6 +68,9 @@ bool keepsFives(const FiveFamily& f);
 // without making it; false when the parent's family is unknown.
 bool movedKeepsFives(const Search& s, int p);
 
+// keepsFives of the sets of the family that miss moved (the edges of one move or none).
+bool keptKeepFives(const FiveFamily& f, edgebits::Bits moved);
+
 // The same holds for every position one move away, so two moves away a chain of five.
 bool everyChildKeepsFives(const FiveFamily& f);
 

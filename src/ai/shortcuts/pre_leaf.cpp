@@ -125,12 +125,8 @@ Groups groupsHere(Search& s, int p, GroupScan until) {
 // move from here meets one of them at most, so every child keeps the other, a chain of five.
 bool keepsTwoFarFives(const Search& s, int p) {
   const FarFives& parent = s.st.farFives[p - 1];
-  if (!s.st.shortcuts.farFamily || parent.count < 2) return false;
-  const Bits moved = triedEdges(s, p - 1);
-  int kept = 0;
-  for (int i = 0; i < parent.count; ++i)
-    if ((bits(parent.set[i]) & moved) == 0 && ++kept == 2) return true;
-  return false;
+  return s.st.shortcuts.farFamily && parent.count >= 2 &&
+         farFivesMissed(parent, triedEdges(s, p - 1), 2) == 2;
 }
 
 bool applies(const Search& s, int p) {

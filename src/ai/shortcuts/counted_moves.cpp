@@ -39,7 +39,7 @@ bool countsMoves(Search& s, int p) {
   const bool plenty =
       st.fives[p].count > 0 && familyFives(st.fives[p], usable, 0, m.moveWidth) >= m.moveWidth;
   const int listed = st.shortcuts.countFives
-                         ? (plenty ? m.moveWidth : fivesUpTo(m.chainIndex, usable, m.moveWidth))
+                         ? (plenty ? m.moveWidth : fivesUpToKept(memoOf(st), m.chainIndex, usable, m.moveWidth))
                      : fiveSetsAtLeast(m.chainIndex, usable, m.moveWidth) ? m.moveWidth
                                                                           : 0;
   if (listed < 2) return false;

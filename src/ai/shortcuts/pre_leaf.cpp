@@ -210,6 +210,8 @@ int fivesUpTo(const ChainIndex& ix, Bits usable, int cap) {
 
 namespace {
 
+constexpr int fullBoard = 30;
+
 // The count of one large group, kept in the memo.
 int groupFives(GroupMemo* memo, const ChainIndex& ix, Bits group, int cap) {
   return static_cast<int>(memoised(memo, MemoKind::fives, 0, group, [&] {
@@ -217,9 +219,14 @@ int groupFives(GroupMemo* memo, const ChainIndex& ix, Bits group, int cap) {
   }));
 }
 
+}  // namespace
+
 // fivesUpTo, each group's count from the memo where the groups are few: each set lies in
 // one group, so the count is their counts summed.
 int fivesUpToKept(GroupMemo* memo, const ChainIndex& ix, Bits usable, int cap) {
+  // On a full board the count reaches cap within the sets of a few starts, sooner than
+  // the groups are flooded; small groups hold no five-set, so it is the same count.
+  if (population(usable) >= fullBoard) return connectedFives(ix, usable, cap);
   if (memo == nullptr) return fivesUpTo(ix, usable, cap);
   Bits large = 0;
   LargeGroups each;
@@ -230,7 +237,6 @@ int fivesUpToKept(GroupMemo* memo, const ChainIndex& ix, Bits usable, int cap) {
   return sets < cap ? sets : cap;
 }
 
-}  // namespace
 
 namespace {
 

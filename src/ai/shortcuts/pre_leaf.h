@@ -15,6 +15,9 @@ bool fiveSetsAtLeast(const ChainIndex& ix, edgebits::Bits usable, int want);
 
 // connectedFives, taking the cheaper bound first.
 int fivesUpTo(const ChainIndex& ix, edgebits::Bits usable, int cap);
+// The same, each large group's count kept in the memo (null: none), or counted at once on
+// a full board.
+int fivesUpToKept(GroupMemo* memo, const ChainIndex& ix, edgebits::Bits usable, int cap);
 
 // Certain that every position `moves` moves away (1 or 2) from a board with these usable
 // edges has a chain of five, by its connected groups (with far, also by the five-sets

@@ -298,11 +298,14 @@ void inheritFives(Search& s, int p) {
     fillFivesIn(m.chainIndex, st.usableAt[p], mine, FiveFamily::most);
     return;
   }
-  if ((p < st.searchDepth - 1 && handed) || everyChildKeepsFives(mine)) return;
+  if (p < st.searchDepth - 1 && handed) return;
   // A node with hi <= 0 cuts after its first move where its child scores 0, and lists the
   // moves one by one as its tries reach them: a certificate here would spare only one
   // check in that child, which makes its own more cheaply (one move away, not two).
   if (p == st.searchDepth - 1 && handed && st.plyHi[p] <= 0 && st.shortcuts.lazyList) return;
+  // The far five-sets may have shown it already; then nothing below fills up.
+  if (p == st.searchDepth - 1 && st.groupsKeepFives[p]) return;
+  if (everyChildKeepsFives(mine)) return;
   // The groups may tell it without filling up; they are asked only where the sets kept do
   // not tell it, since flooding them costs more than keeping sets.
   if (p == st.searchDepth - 1) {

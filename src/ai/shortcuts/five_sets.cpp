@@ -28,17 +28,20 @@ void numberGroups(const ChainIndex& ix, Bits usable, FiveFamily& f) {
 // Each connected set once, from its lowest edge v (Wernicke's enumeration): a set grows
 // only by edges above v that neighbour its newest edge and no edge it had before, so every
 // connected set is reached by one sequence of additions alone.
+// Count: the population count used, the processor's own where it has one.
+template <typename Count>
 struct FiveCount {
   const ChainIndex& ix;
   Bits above;  // the usable edges above v (or after v, in the order of the starts)
   int cap;
+  Count count;
   int found = 0;
 
   // ext: edges that may join the set of Size edges; near: the set and its neighbours.
   template <int Size>
-  bool extend(Bits ext, Bits near) {
+  [[gnu::always_inline]] inline bool extend(Bits ext, Bits near) {
     if constexpr (Size == maxChainLength - 1) {
-      found += population(ext);
+      found += count(ext);
       return found >= cap;
     } else {
       while (ext != 0) {
@@ -160,9 +163,12 @@ int fivesByLength(const ChainIndex& ix, Bits group, int floor, int cap, int* byL
 // start: `above` holds the edges not yet taken. The edges from the middle of the numbering
 // on are taken first, where the board's rows are fullest and the cap is reached soonest.
 // A set's first start has four edges of the set after it, so the last four start none.
-int connectedFives(const ChainIndex& ix, Bits usable, int cap) {
-  if (cap <= 0) return 0;
-  FiveCount c{ix, 0, cap};
+namespace {
+
+template <typename Count>
+[[gnu::always_inline]] inline int connectedFivesCounted(const ChainIndex& ix, Bits usable, int cap,
+                                                       Count count) {
+  FiveCount<Count> c{ix, 0, cap, count};
   Bits rest = usable;
   const Bits middle = ~((static_cast<Bits>(1) << (ix.edgeCount / 2)) - 1);
   for (int starts = population(usable) - (maxChainLength - 1); starts > 0; --starts) {
@@ -170,9 +176,26 @@ int connectedFives(const ChainIndex& ix, Bits usable, int cap) {
     rest &= ~bitOf(v);
     c.above = rest;
     const Bits nv = bits(ix.neighbourMask[v]) & rest;
-    if (nv != 0 && c.extend<1>(nv, nv | bitOf(v))) return cap;
+    if (nv != 0 && c.template extend<1>(nv, nv | bitOf(v))) return cap;
   }
   return c.found < cap ? c.found : cap;
+}
+
+__attribute__((target("popcnt"))) int connectedFivesByInstruction(const ChainIndex& ix,
+                                                                   Bits usable, int cap) {
+  return connectedFivesCounted(ix, usable, cap, [](Bits b) {
+    return __builtin_popcountll(static_cast<uint64_t>(b)) +
+           __builtin_popcountll(static_cast<uint64_t>(b >> 64));
+  });
+}
+
+}  // namespace
+
+int connectedFives(const ChainIndex& ix, Bits usable, int cap) {
+  if (cap <= 0) return 0;
+  static const bool instruction = __builtin_cpu_supports("popcnt");
+  if (instruction) return connectedFivesByInstruction(ix, usable, cap);
+  return connectedFivesCounted(ix, usable, cap, [](Bits b) { return population(b); });
 }
 
 Bits growFive(const ChainIndex& ix, Bits start, Bits within, int& size, Bits* grew) {

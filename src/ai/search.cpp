@@ -1,14 +1,14 @@
 #include "ai/search.h"
 
-#include "ai/shortcuts/counted_moves.h"
 #include "ai/evaluate.h"
+#include "ai/search_helpers.h"
+#include "ai/search_steps.h"
+#include "ai/shortcuts/counted_moves.h"
 #include "ai/shortcuts/far_fives.h"
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/pre_leaf.h"
 #include "ai/shortcuts/small_groups.h"
-#include "ai/search_helpers.h"
-#include "ai/search_steps.h"
 #include "engine/chain_search.h"
 #include "engine/chain_stream.h"
 #include "engine/chains.h"
@@ -36,8 +36,8 @@ constexpr int deepestSearch = 10;
 // before Evaluate reads it).
 bool cutsAtFirstMove(const Search& s, int p) {
   const SearchState& st = s.st;
-  if (!st.shortcuts.firstChain || s.g.s.debugLevel > 0 || s.display.tracing() ||
-      st.plyHi[p] > 0 || s.g.m.moveWidth < 1)
+  if (!st.shortcuts.firstChain || s.g.s.debugLevel > 0 || s.display.tracing() || st.plyHi[p] > 0 ||
+      s.g.m.moveWidth < 1)
     return false;
   return st.searchDepth == p || (st.searchDepth == p + 1 && handsFivesToGrandchildren(st, p));
 }
@@ -85,13 +85,12 @@ bool moreMoves(Search& s, int p, int& count) {
   return true;
 }
 
-
 // The leaf's board is its grandparent's with the two tried moves' edges removed (none for
 // a try that failed or was left off). Where the grandparent's groups keep a chain of five
-// two moves away, or a five-set of its family misses both moves, the forced length is 5. Else every chain the parent listed has the
-// parent's forced length, and one that misses the parent's move is still there, so the
-// leaf's forced length is at least that; never more, since removing edges makes no chain
-// longer. -1 when neither shows it.
+// two moves away, or a five-set of its family misses both moves, the forced length is 5. Else every
+// chain the parent listed has the parent's forced length, and one that misses the parent's move is
+// still there, so the leaf's forced length is at least that; never more, since removing edges makes
+// no chain longer. -1 when neither shows it.
 int knownLeafLength(const Search& s, int p) {
   constexpr int looked = 8;
   const Model& m = s.g.m;
@@ -141,8 +140,7 @@ void scoreLeaf(Search& s, int p) {
       (known = knownLeafLength(s, p)) >= 2) {
     probeLeafOfLength(m, s.g.rng, known);
   } else if (st.shortcuts.leaf && st.shortcuts.leafFromGroups && s.g.s.debugLevel <= 0 &&
-             m.moveWidth >= 1 && p >= 2 && st.nextGroupSize[p - 1] >= 0 &&
-             st.tryRemoved[p - 1]) {
+             m.moveWidth >= 1 && p >= 2 && st.nextGroupSize[p - 1] >= 0 && st.tryRemoved[p - 1]) {
     probeLeafOfLength(m, s.g.rng, leafLengthByGroups(s, p));
   } else if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && m.moveWidth >= 1 && p >= 2 &&
              groupsGiveChains(m)) {
@@ -185,8 +183,8 @@ void searchMovesFrom(Search& s, int p, int first, bool firstServed) {
   int count = st.counted[p] ? st.countedMoves[p] : chainCount(m.plyMoves[p]);
   HelpersAtNode helped(helpersApply(s, p) ? s.helpers : nullptr);
   uint64_t perMove = 0;
-  for (st.tryIndex[p] = static_cast<int16_t>(first); st.tryIndex[p] <= count || moreMoves(s, p, count);
-       ++st.tryIndex[p]) {
+  for (st.tryIndex[p] = static_cast<int16_t>(first);
+       st.tryIndex[p] <= count || moreMoves(s, p, count); ++st.tryIndex[p]) {
     const int i = st.tryIndex[p];
     const bool served = firstServed && i == first;  // its poll step and service taken
     if (!served && --st.pollCountdown < 0) {

@@ -26,15 +26,15 @@ struct SearchShortcuts {
   bool evenLeaves = true;    // the leaves below a node whose moves all leave one length are counted
   bool setLeaves = true;     // the leaves below a node whose list holds every five-set are summed
   bool leafFromGroups = true;  // a leaf floods only what its move left of its parent's large group
-  bool farFives = true;      // two five-sets no move can both meet stand for every child's chain
-  bool farGroups = true;     // such sets in the groups stand for every grandchild's chain
-  bool unlistedFirst = true;  // a counting node whose every child cuts lists no move at all
-  bool smallGroups = true;   // the leaves below a node whose groups all have under five edges are counted
-  bool smallParents = true;  // so are the children of such a node one ply higher
+  bool farFives = true;        // two five-sets no move can both meet stand for every child's chain
+  bool farGroups = true;       // such sets in the groups stand for every grandchild's chain
+  bool unlistedFirst = true;   // a counting node whose every child cuts lists no move at all
+  bool smallGroups = true;     // leaves counted below a node whose groups all have under five edges
+  bool smallParents = true;    // so are the children of such a node one ply higher
   bool smallGrandparents = true;  // and the grandchildren two plies higher
-  bool listedLeaves = true;  // a pre-leaf node with one large group counts its list's leaves
-  bool farFamily = true;     // five-sets no move meets two of, handed down from higher nodes
-  bool groupMemo = true;     // facts about a group of edges kept for the next node that asks
+  bool listedLeaves = true;       // a pre-leaf node with one large group counts its list's leaves
+  bool farFamily = true;          // five-sets no move meets two of, handed down from higher nodes
+  bool groupMemo = true;          // facts about a group of edges kept for the next node that asks
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.
@@ -42,8 +42,8 @@ struct SearchShortcuts {
 struct FiveFamily {
   static constexpr int most = maxEdges / maxChainLength;
   EdgeMask set[most] = {};
-  EdgeMask near[most] = {};  // the edges that touch a set and lie outside it
-  EdgeMask multi[most] = {};  // those of them touching two edges of the set or more
+  EdgeMask near[most] = {};      // the edges that touch a set and lie outside it
+  EdgeMask multi[most] = {};     // those of them touching two edges of the set or more
   uint8_t removable[most] = {};  // edges of a set whose removal leaves it connected
   uint8_t group[most] = {};
   int8_t count = -1;
@@ -90,7 +90,7 @@ struct SearchState {
   int16_t plyHi[plyCount] = {};
   MoveRecord bestLine[plyCount] = {};
   PendingLine pendingLines[plyCount] = {};  // where set, bestLine there is yet to be made
-  int64_t evalCount = 0;  // shown in nine digits: more than 16 bits hold
+  int64_t evalCount = 0;                    // shown in nine digits: more than 16 bits hold
 
   int16_t searchLevel = 0;
   int16_t maxDepth = 0;
@@ -101,18 +101,18 @@ struct SearchState {
   int16_t pollCountdown = 0;
   double searchStart = 0.0;
 
-  int ply = 0;                        // the ply counter
+  int ply = 0;                             // the ply counter
   edgebits::Bits usableAt[plyCount] = {};  // usableEdges at an inner node, from its entry on
-  bool tryRemoved[plyCount] = {};     // the try at a ply removed its edges
-  int8_t fivesHanded[plyCount] = {};  // disjoint five-sets found at a node, for its children
-  bool groupsKeepFives[plyCount] = {};  // the groups at a node keep five two moves away
-  FiveFamily fives[plyCount];         // the same, kept as sets and handed down move by move
+  bool tryRemoved[plyCount] = {};          // the try at a ply removed its edges
+  int8_t fivesHanded[plyCount] = {};       // disjoint five-sets found at a node, for its children
+  bool groupsKeepFives[plyCount] = {};     // the groups at a node keep five two moves away
+  FiveFamily fives[plyCount];              // the same, kept as sets and handed down move by move
   FarFives farFives[plyCount];
-  GroupTable groupTables[plyCount];   // made only where asked for; cleared on entry
-  bool streamed[plyCount] = {};       // the list at a ply is made as the tries reach it
-  bool counted[plyCount] = {};        // the node at a ply tries moves it has not listed
-  bool firstOnly[plyCount] = {};      // the node listed its first chain alone, from listAt
-  uint64_t listAt[plyCount] = {};     // the generator's counter where such a list began
+  GroupTable groupTables[plyCount];     // made only where asked for; cleared on entry
+  bool streamed[plyCount] = {};         // the list at a ply is made as the tries reach it
+  bool counted[plyCount] = {};          // the node at a ply tries moves it has not listed
+  bool firstOnly[plyCount] = {};        // the node listed its first chain alone, from listAt
+  uint64_t listAt[plyCount] = {};       // the generator's counter where such a list began
   int16_t countedMoves[plyCount] = {};  // how many the list as written holds there
   // A counting node that has taken its list's draws but made none of it: the list, when
   // something needs it, is made from the generator's counter where those draws began.
@@ -123,7 +123,7 @@ struct SearchState {
   bool bestUnmade[plyCount] = {};
   uint64_t bestDraws[plyCount] = {};
   edgebits::Bits bestBoard[plyCount] = {};
-  bool leftOff[plyCount] = {};        // the try under way at a ply left its move off the board
+  bool leftOff[plyCount] = {};  // the try under way at a ply left its move off the board
   // A pre-leaf node's one group of five edges or more, its size, and the size of its next
   // largest group; every inner node sets the last on entry, -1 where it is not known.
   edgebits::Bits largeGroup[plyCount] = {};

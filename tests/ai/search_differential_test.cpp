@@ -213,7 +213,9 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
     // the counted moves work only within the pre-leaf shortcut (8 has them off, 127 on);
     // the lists made entry by entry are compared with the leaf shortcut on (1 against
     // 33), which keeps the run short.
-    for (int mask : {0, 1, 2, 4, 8, 33, 127, 255, 511, 1023, 2047, 4095, 8191, 16383, 32767, 65535, 131071, 262143, 524287, 1048575, 2097151, 4194303, 8388607}) {
+    for (int mask : {0,      1,      2,      4,       8,       33,      127,    255,
+                     511,    1023,   2047,   4095,    8191,    16383,   32767,  65535,
+                     131071, 262143, 524287, 1048575, 2097151, 4194303, 8388607}) {
       SearchShortcuts on;
       on.leaf = (mask & 1) != 0;
       on.firstChain = (mask & 2) != 0;
@@ -279,7 +281,8 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
 // ply above the pre-leaf ones count their moves and many list none: whichever node it
 // comes on under makes its list then, and shows what it would show had it listed on entry.
 TEST(SearchDifferential, TraceComingOnUnderNodesThatListedNothing) {
-  const Case openings[] = {{6, 8, 10, 0, 3, 0, 41}, {5, 8, 3, 0, 3, 0, 42}, {6, 6, 17, 0, 4, 5, 43}};
+  const Case openings[] = {
+      {6, 8, 10, 0, 3, 0, 41}, {5, 8, 3, 0, 3, 0, 42}, {6, 6, 17, 0, 4, 5, 43}};
   SearchShortcuts listed;
   listed.unlistedFirst = false;
   for (const Case& c : openings) {
@@ -298,7 +301,9 @@ TEST(SearchDifferential, TraceComingOnUnderNodesThatListedNothing) {
 // The trace switched on at many moments, against the search as written: one that comes on
 // among the leaves a node counts shows that node's later tries and their moves.
 TEST(SearchDifferential, TraceComingOnAmongCountedLeaves) {
-  const Case cases[] = {{6, 8, 10, 0, 3, 0, 41}, {5, 8, 3, 0, 3, 0, 42}, {4, 4, 3, 0, 5, 0, 44},
+  const Case cases[] = {{6, 8, 10, 0, 3, 0, 41},
+                        {5, 8, 3, 0, 3, 0, 42},
+                        {4, 4, 3, 0, 5, 0, 44},
                         {5, 5, 9, 4, 4, 0, 45}};
   for (const Case& c : cases) {
     auto start = makeSearchPosition(c.rows, c.cols, c.setup, c.plies, c.setup * 31 + c.plies);

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "ai/search_steps.h"
 #include "ai/shortcuts/far_fives.h"
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/pre_leaf.h"
-#include "ai/search_steps.h"
 #include "engine/chain_stream.h"
 #include "engine/edge_bits.h"
 
@@ -15,16 +15,15 @@ namespace velmox {
 using edgebits::Bits;
 
 // With the groups or the family of ply p leaving every child a chain of five after any of
-// its moves (handsFivesToGrandchildren), every child is a pre-leaf node that settlePreLeaf settles and
-// that scores 0: its leaves all score 0. The list as written holds as many moves as there
-// are connected five-sets, up to the width (every one is a chain, each set listed once),
-// the first of which is the list at width 1. The first child
-// scores 0 > -32767, so plyBest(p) = 0 and plyLo(p) >= 0 from then on; with hi > 0
-// nothing cuts, so every move is tried, and no later one scores above 0: bestLine(p)
-// keeps the first. A later child then has hi = -plyLo(p) <= 0, so settlePreLeaf takes its
-// cut path: one leaf, draws and counts that do not depend on its board, and its
-// certificate from ply p alone (its move left off changes nothing there). So that move need
-// not be known, unless a trace is to show the child or the node.
+// its moves (handsFivesToGrandchildren), every child is a pre-leaf node that settlePreLeaf settles
+// and that scores 0: its leaves all score 0. The list as written holds as many moves as there are
+// connected five-sets, up to the width (every one is a chain, each set listed once), the first of
+// which is the list at width 1. The first child scores 0 > -32767, so plyBest(p) = 0 and plyLo(p)
+// >= 0 from then on; with hi > 0 nothing cuts, so every move is tried, and no later one scores
+// above 0: bestLine(p) keeps the first. A later child then has hi = -plyLo(p) <= 0, so
+// settlePreLeaf takes its cut path: one leaf, draws and counts that do not depend on its board, and
+// its certificate from ply p alone (its move left off changes nothing there). So that move need not
+// be known, unless a trace is to show the child or the node.
 bool countsMoves(Search& s, int p) {
   SearchState& st = s.st;
   Model& m = s.g.m;
@@ -32,16 +31,16 @@ bool countsMoves(Search& s, int p) {
   st.unlisted[p] = false;
   if (!st.shortcuts.countedMoves || !st.shortcuts.preLeaf || s.g.s.debugLevel > 0 ||
       s.display.tracing() || p != st.searchDepth - 1 || st.plyHi[p] <= 0 || m.moveWidth < 1 ||
-      m.moveWidth >= maxChains ||
-      !(st.groupsKeepFives[p] || everyChildKeepsFives(st.fives[p])))
+      m.moveWidth >= maxChains || !(st.groupsKeepFives[p] || everyChildKeepsFives(st.fives[p])))
     return false;
   const Bits usable = st.usableAt[p];
   const bool plenty =
       st.fives[p].count > 0 && familyFives(st.fives[p], usable, 0, m.moveWidth) >= m.moveWidth;
-  const int listed = st.shortcuts.countFives
-                         ? (plenty ? m.moveWidth : fivesUpToKept(memoOf(st), m.chainIndex, usable, m.moveWidth))
-                     : fiveSetsAtLeast(m.chainIndex, usable, m.moveWidth) ? m.moveWidth
-                                                                          : 0;
+  const int listed =
+      st.shortcuts.countFives
+          ? (plenty ? m.moveWidth : fivesUpToKept(memoOf(st), m.chainIndex, usable, m.moveWidth))
+      : fiveSetsAtLeast(m.chainIndex, usable, m.moveWidth) ? m.moveWidth
+                                                           : 0;
   if (listed < 2) return false;
   st.countedMoves[p] = static_cast<int16_t>(listed);
   ++st.chainSearches;
@@ -200,20 +199,23 @@ bool passListedChildren(Search& s, int p, int i, int count) {
   SearchState& st = s.st;
   const Model& m = s.g.m;
   if (!st.shortcuts.bulkLeaves || !st.shortcuts.farFamily || !st.shortcuts.preLeaf ||
-      st.counted[p] || i < 2 || p + 1 != st.searchDepth || st.plyHi[p] <= 0 ||
-      st.plyLo[p] < 0 || st.plyBest[p] != 0 || traced(s) || m.moveWidth < 1)
+      st.counted[p] || i < 2 || p + 1 != st.searchDepth || st.plyHi[p] <= 0 || st.plyLo[p] < 0 ||
+      st.plyBest[p] != 0 || traced(s) || m.moveWidth < 1)
     return false;
   const bool every = st.groupsKeepFives[p] || st.fivesHanded[p] >= parentHands;
   if (!every && st.farFives[p].count < 2 && st.fives[p].count < 1) return false;
   const uint32_t fit = quietServices(s) / childServices;
   const int listed = chainCount(m.plyMoves[p]) < count ? chainCount(m.plyMoves[p]) : count;
-  const int most = static_cast<uint32_t>(listed - i + 1) < fit ? listed - i + 1 : static_cast<int>(fit);
+  if (listed < i) return false;
+  const int most =
+      static_cast<uint32_t>(listed - i + 1) < fit ? listed - i + 1 : static_cast<int>(fit);
   int children = 0;
   for (; children < most; ++children) {
     const MoveRecord& move = m.plyMoves[p][i + children];
     edgebits::Bits moved = 0;
     for (int k = 1; k <= move[0]; ++k) moved |= edgebits::bitOf(move[k]);
-    if (!every && farFivesMissed(st.farFives[p], moved, 2) < 2 && !keptKeepFives(st.fives[p], moved))
+    if (!every && farFivesMissed(st.farFives[p], moved, 2) < 2 &&
+        !keptKeepFives(st.fives[p], moved))
       break;
   }
   if (children <= 0) return false;

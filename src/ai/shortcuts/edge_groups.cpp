@@ -36,8 +36,8 @@ Groups scan(const ChainIndex& ix, Bits usableBits, GroupScan until) {
   Groups g;
   // Where the scan stops at a group that size, its flood may stop there too.
   const int enough = until == GroupScan::untilLarge ? maxChainLength
-                     : whole                       ? wholeGroup
-                                                   : unbroken;
+                     : whole                        ? wholeGroup
+                                                    : unbroken;
   for (Mask remaining = usable; remaining != 0;) {
     int size = 0;
     const Mask group = floodLayers<W>(ix, W::bit(W::low(remaining)), usable, size, enough);

@@ -8,11 +8,11 @@
 namespace velmox {
 
 struct Groups {
-  bool keepsFive = false;  // two groups of five edges or more, or one no single move breaks
-  int large = 0;           // groups of five edges or more
+  bool keepsFive = false;         // two groups of five edges or more, or one no single move breaks
+  int large = 0;                  // groups of five edges or more
   edgebits::Bits largeGroup = 0;  // the one of them, when there is one
   int largeSize = 0;
-  int nextLargest = 0;     // the largest group below five edges
+  int nextLargest = 0;              // the largest group below five edges
   int ofSize[maxChainLength] = {};  // how many groups have 1..4 edges, while keepsFive is false
   // With every group flooded: the edges of the groups of five or more, and the sum of their
   // sizes less four each (a lower bound of their five-sets, fiveSetsAtLeast).

@@ -1,10 +1,10 @@
 #include "ai/shortcuts/far_fives.h"
 
+#include "ai/search_steps.h"
 #include "ai/shortcuts/edge_groups.h"
 #include "ai/shortcuts/five_sets.h"
-#include "ai/search_steps.h"
-#include "engine/edge_flood.h"
 #include "ai/shortcuts/leaf_probe.h"
+#include "engine/edge_flood.h"
 
 namespace velmox {
 
@@ -57,7 +57,8 @@ Bits farthestFrom(const ChainIndex& ix, Bits start, Bits within) {
 int farFivesIn(const ChainIndex& ix, Bits group, int want, Bits* out) {
   if (group == 0) return 0;
   int size = 0;
-  Bits set = growFive(ix, bitOf(lowest(farthestFrom(ix, bitOf(lowest(group)), group))), group, size);
+  Bits set =
+      growFive(ix, bitOf(lowest(farthestFrom(ix, bitOf(lowest(group)), group))), group, size);
   if (size < maxChainLength) return 0;
   if (out != nullptr) out[0] = set;
   Bits far = group & ~nearby(ix, set, group);
@@ -125,8 +126,7 @@ void inheritFarFives(Search& s, int p) {
   mine.count = -1;
   const int above = st.searchDepth - 1 - p;  // plies above the pre-leaf nodes' parents
   if (above < 0 || above > 2 || s.g.m.edgeCount <= smallBoardEdges || !st.shortcuts.farFamily ||
-      !st.shortcuts.preLeaf ||
-      s.g.s.debugLevel > 0 || s.display.tracing() || s.g.m.moveWidth < 1 ||
+      !st.shortcuts.preLeaf || s.g.s.debugLevel > 0 || s.display.tracing() || s.g.m.moveWidth < 1 ||
       !groupsGiveChains(s.g.m))
     return;
   const FarFives& parent = st.farFives[p - 1];

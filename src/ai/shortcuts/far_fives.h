@@ -12,8 +12,7 @@ namespace velmox {
 // not null). Each move inside the group meets at most one of them, and so does every later
 // move there, since removing edges only lengthens the ways between them. Needs
 // groupsGiveChains.
-int farFivesIn(const ChainIndex& ix, edgebits::Bits group, int want,
-               edgebits::Bits* out = nullptr);
+int farFivesIn(const ChainIndex& ix, edgebits::Bits group, int want, edgebits::Bits* out = nullptr);
 
 // More connected five-sets of usable for f, each five steps or more from every set of f
 // (which lie pairwise so far apart in usable) and from one another, until f has want.

@@ -1,8 +1,8 @@
 #include "ai/shortcuts/five_sets.h"
 
+#include "ai/search_steps.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/pre_leaf.h"
-#include "ai/search_steps.h"
 #include "engine/edge_flood.h"
 
 namespace velmox {
@@ -60,11 +60,11 @@ struct FiveCount {
 // For a set S of the family and a usable edge x touching it, S and x make a connected set
 // of six, whose spanning tree has a leaf y other than x; without y it is a connected
 // five-set holding x and four edges of S. So is S less any edge y whose removal leaves S
-// connected (r of them are known, at least 2: the leaves of the tree S grew by), with x, when x touches an edge of S other than y: every
-// such y where x touches two edges of S, all but one where it touches one. Those sets
-// differ for different x and y (each holds its own x, outside S, and lacks its own y),
-// differ from S, and, the sets being disjoint, a set holding four edges of S is neither
-// another set of the family nor made from one.
+// connected (r of them are known, at least 2: the leaves of the tree S grew by), with x, when x
+// touches an edge of S other than y: every such y where x touches two edges of S, all but one where
+// it touches one. Those sets differ for different x and y (each holds its own x, outside S, and
+// lacks its own y), differ from S, and, the sets being disjoint, a set holding four edges of S is
+// neither another set of the family nor made from one.
 namespace {
 
 template <typename Count>
@@ -81,7 +81,7 @@ inline int familyFivesCounted(const FiveFamily& f, Bits usable, Bits moved, int 
 
 // The processor's own population count, where it has one: the count runs at most nodes.
 __attribute__((target("popcnt"))) int familyFivesByInstruction(const FiveFamily& f, Bits usable,
-                                                                Bits moved, int cap) {
+                                                               Bits moved, int cap) {
   return familyFivesCounted(f, usable, moved, cap, [](Bits b) {
     return __builtin_popcountll(static_cast<uint64_t>(b)) +
            __builtin_popcountll(static_cast<uint64_t>(b >> 64));
@@ -167,7 +167,7 @@ namespace {
 
 template <typename Count>
 [[gnu::always_inline]] inline int connectedFivesCounted(const ChainIndex& ix, Bits usable, int cap,
-                                                       Count count) {
+                                                        Count count) {
   FiveCount<Count> c{ix, 0, cap, count};
   Bits rest = usable;
   const Bits middle = ~((static_cast<Bits>(1) << (ix.edgeCount / 2)) - 1);
@@ -181,8 +181,8 @@ template <typename Count>
   return c.found < cap ? c.found : cap;
 }
 
-__attribute__((target("popcnt"))) int connectedFivesByInstruction(const ChainIndex& ix,
-                                                                   Bits usable, int cap) {
+__attribute__((target("popcnt"))) int connectedFivesByInstruction(const ChainIndex& ix, Bits usable,
+                                                                  int cap) {
   return connectedFivesCounted(ix, usable, cap, [](Bits b) {
     return __builtin_popcountll(static_cast<uint64_t>(b)) +
            __builtin_popcountll(static_cast<uint64_t>(b >> 64));

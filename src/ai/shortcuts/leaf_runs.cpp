@@ -47,7 +47,8 @@ int LeafLengths::of(const Search& s, int p, int i) const {
   for (int k = 0; k < wholeCount; ++k)
     if ((whole[k] & moved) == 0) return maxChainLength;
   return static_cast<int>(memoised(memoOf(s.st), MemoKind::piece, floor, group & ~moved, [&] {
-    return static_cast<uint64_t>(lengthLeftInGroup(s.g.m.chainIndex, group, groupSize, floor, moved));
+    return static_cast<uint64_t>(
+        lengthLeftInGroup(s.g.m.chainIndex, group, groupSize, floor, moved));
   }));
 }
 

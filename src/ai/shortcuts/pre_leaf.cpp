@@ -1,11 +1,11 @@
 #include "ai/shortcuts/pre_leaf.h"
 
-#include "ai/shortcuts/far_fives.h"
+#include "ai/search_steps.h"
 #include "ai/shortcuts/edge_groups.h"
+#include "ai/shortcuts/far_fives.h"
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/leaf_runs.h"
-#include "ai/search_steps.h"
 #include "engine/edge_bits.h"
 #include "engine/edge_flood.h"
 
@@ -102,7 +102,6 @@ bool fiveSetsAtLeast(const ChainIndex& ix, Bits usable, int want) {
 
 namespace {
 
-
 // The groups at the pre-leaf node of ply p, from the table of its parent or grandparent
 // where that node tries many moves (hi > 0), made when first asked for; else flooded here.
 Groups groupsHere(Search& s, int p, GroupScan until) {
@@ -159,9 +158,9 @@ int childLengthOf(const ChainIndex& ix, Bits usable, const Groups& g, bool even,
                   GroupMemo* memo = nullptr) {
   if (g.keepsFive) return maxChainLength;
   if (even && g.large == 1 && g.largeSize - maxChainLength <= g.nextLargest) return g.nextLargest;
-  if (far && g.large == 1 &&
-      memoised(memo, MemoKind::farPair, 0, g.largeGroup,
-               [&] { return static_cast<uint64_t>(farFivesIn(ix, g.largeGroup, 2) == 2); }) != 0)
+  if (far && g.large == 1 && memoised(memo, MemoKind::farPair, 0, g.largeGroup, [&] {
+                               return static_cast<uint64_t>(farFivesIn(ix, g.largeGroup, 2) == 2);
+                             }) != 0)
     return maxChainLength;
   // Six disjoint five-sets, each within one group, would need 30 edges in the one large
   // group; scanGroups says no group of that size is there when the grid has corners.
@@ -185,9 +184,9 @@ bool handsFivesToGrandchildren(const SearchState& st, int p) {
 void noteGroupsForGrandchildren(Search& s, int p) {
   SearchState& st = s.st;
   if (st.groupsKeepFives[p]) return;  // the far five-sets showed it
-  st.groupsKeepFives[p] = st.shortcuts.groupBounds && applies(s, p + 1) &&
-                          groupsGiveChains(s.g.m) &&
-                          groupsKeepFive(s.g.m.chainIndex, st.usableAt[p], 2, st.shortcuts.farGroups);
+  st.groupsKeepFives[p] =
+      st.shortcuts.groupBounds && applies(s, p + 1) && groupsGiveChains(s.g.m) &&
+      groupsKeepFive(s.g.m.chainIndex, st.usableAt[p], 2, st.shortcuts.farGroups);
 }
 
 void noteFivesForChildren(Search& s, int p) {
@@ -197,8 +196,7 @@ void noteFivesForChildren(Search& s, int p) {
     return;
   const Bits usable = s.st.usableAt[p];
   if (population(usable) < parentHands * maxChainLength) return;
-  s.st.fivesHanded[p] =
-      static_cast<int8_t>(disjointFivesIn(s.g.m.chainIndex, usable, parentHands));
+  s.st.fivesHanded[p] = static_cast<int8_t>(disjointFivesIn(s.g.m.chainIndex, usable, parentHands));
 }
 
 // A five-set is connected, so it lies in a group of five edges or more: where the groups'
@@ -233,10 +231,10 @@ int fivesUpToKept(GroupMemo* memo, const ChainIndex& ix, Bits usable, int cap) {
   if (boundReaches(ix, usable, cap, &large, &each)) return cap;
   if (each.listed > Groups::listed) return connectedFives(ix, large, cap);
   int sets = 0;
-  for (int k = 0; k < each.listed && sets < cap; ++k) sets += groupFives(memo, ix, each.group[k], cap);
+  for (int k = 0; k < each.listed && sets < cap; ++k)
+    sets += groupFives(memo, ix, each.group[k], cap);
   return sets < cap ? sets : cap;
 }
-
 
 namespace {
 
@@ -279,7 +277,8 @@ int setsByLength(GroupMemo* memo, const ChainIndex& ix, Bits group, int floor, i
     for (int k = 0; k <= maxChainLength; ++k) v |= static_cast<uint64_t>(counts[k]) << (7 + 6 * k);
     return v;
   });
-  for (int k = 0; k <= maxChainLength; ++k) byLength[k] = static_cast<int>(packed >> (7 + 6 * k) & 63);
+  for (int k = 0; k <= maxChainLength; ++k)
+    byLength[k] = static_cast<int>(packed >> (7 + 6 * k) & 63);
   return (packed & 127) == 127 ? -1 : static_cast<int>(packed & 127);
 }
 
@@ -296,8 +295,7 @@ bool settleBySets(Search& s, int p, const Groups& g) {
   Model& m = s.g.m;
   SearchState& st = s.st;
   const int width = m.moveWidth;
-  if (st.plyHi[p] <= 0 || g.large != 1 || width >= maxChains ||
-      quietLeafCount(s, width) < 1)
+  if (st.plyHi[p] <= 0 || g.large != 1 || width >= maxChains || quietLeafCount(s, width) < 1)
     return false;
   // The bound of the group's sets, where the scan was whole, spares most enumerations.
   if (g.complete && g.fivesAtLeast > width) return false;

@@ -344,7 +344,10 @@ void settleByList(Search& s, int p, const Groups& g) {
   if (first) m.moveWidth = 1;
   ++st.chainSearches;
   const uint64_t listAt = s.g.rng.counter;
-  findChainsOn(m, s.g.rng, p, st.usableAt[p], true);  // B is a group of five or more
+  // B, a group of five edges or more, holds every chain of five: a walk from an edge outside
+  // it never reaches five, and one inside never leaves it, so the list on B alone is the
+  // same, from the same draws.
+  findChainsOn(m, s.g.rng, p, g.largeGroup, true);
   m.moveWidth = width;
   LeafLengths lengths;
   lengths.group = g.largeGroup;

@@ -50,13 +50,17 @@ void makeLazyLines(Search& s);
 // firstServed: the first of them has taken its poll step and event service already.
 void searchMovesFrom(Search& s, int p, int first, bool firstServed);
 
+// The edges of a move.
+inline edgebits::Bits edgesOf(const MoveRecord& move) {
+  edgebits::Bits edges = 0;
+  for (int k = 1; k <= move[0]; ++k) edges |= edgebits::bitOf(move[k]);
+  return edges;
+}
+
 // The edges the try under way at ply p removed; none for a try that failed or was left off.
 inline edgebits::Bits triedEdges(const Search& s, int p) {
-  edgebits::Bits moved = 0;
-  if (!s.st.tryRemoved[p]) return moved;
-  const MoveRecord& move = s.g.m.plyMoves[p][s.st.tryIndex[p]];
-  for (int k = 1; k <= move[0]; ++k) moved |= edgebits::bitOf(move[k]);
-  return moved;
+  if (!s.st.tryRemoved[p]) return 0;
+  return edgesOf(s.g.m.plyMoves[p][s.st.tryIndex[p]]);
 }
 
 // The memo of facts about groups, where the search may use it; else null.

@@ -211,9 +211,7 @@ bool passListedChildren(Search& s, int p, int i, int count) {
       static_cast<uint32_t>(listed - i + 1) < fit ? listed - i + 1 : static_cast<int>(fit);
   int children = 0;
   for (; children < most; ++children) {
-    const MoveRecord& move = m.plyMoves[p][i + children];
-    edgebits::Bits moved = 0;
-    for (int k = 1; k <= move[0]; ++k) moved |= edgebits::bitOf(move[k]);
+    const edgebits::Bits moved = edgesOf(m.plyMoves[p][i + children]);
     if (!every && farFivesMissed(st.farFives[p], moved, 2) < 2 &&
         !keptKeepFives(st.fives[p], moved))
       break;

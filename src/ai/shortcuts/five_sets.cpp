@@ -67,6 +67,18 @@ struct FiveCount {
 // neither another set of the family nor made from one.
 namespace {
 
+// The counts that run at most nodes take the processor's own population count where it has
+// one, in a copy of their code built for it (the lambda inside inherits its target); the
+// program itself keeps the base set.
+bool processorCounts() {
+  static const bool has = __builtin_cpu_supports("popcnt");
+  return has;
+}
+
+struct PortableCount {
+  int operator()(Bits b) const { return population(b); }
+};
+
 template <typename Count>
 inline int familyFivesCounted(const FiveFamily& f, Bits usable, Bits moved, int cap, Count count) {
   int sets = 0;
@@ -79,7 +91,6 @@ inline int familyFivesCounted(const FiveFamily& f, Bits usable, Bits moved, int 
   return sets;
 }
 
-// The processor's own population count, where it has one: the count runs at most nodes.
 __attribute__((target("popcnt"))) int familyFivesByInstruction(const FiveFamily& f, Bits usable,
                                                                Bits moved, int cap) {
   return familyFivesCounted(f, usable, moved, cap, [](Bits b) {
@@ -91,9 +102,8 @@ __attribute__((target("popcnt"))) int familyFivesByInstruction(const FiveFamily&
 }  // namespace
 
 int familyFives(const FiveFamily& f, Bits usable, Bits moved, int cap) {
-  static const bool instruction = __builtin_cpu_supports("popcnt");
-  if (instruction) return familyFivesByInstruction(f, usable, moved, cap);
-  return familyFivesCounted(f, usable, moved, cap, [](Bits b) { return population(b); });
+  if (processorCounts()) return familyFivesByInstruction(f, usable, moved, cap);
+  return familyFivesCounted(f, usable, moved, cap, PortableCount{});
 }
 
 // Pieces are flooded until too few edges are left for a larger one.
@@ -193,9 +203,8 @@ __attribute__((target("popcnt"))) int connectedFivesByInstruction(const ChainInd
 
 int connectedFives(const ChainIndex& ix, Bits usable, int cap) {
   if (cap <= 0) return 0;
-  static const bool instruction = __builtin_cpu_supports("popcnt");
-  if (instruction) return connectedFivesByInstruction(ix, usable, cap);
-  return connectedFivesCounted(ix, usable, cap, [](Bits b) { return population(b); });
+  if (processorCounts()) return connectedFivesByInstruction(ix, usable, cap);
+  return connectedFivesCounted(ix, usable, cap, PortableCount{});
 }
 
 Bits growFive(const ChainIndex& ix, Bits start, Bits within, int& size, Bits* grew) {
@@ -240,9 +249,7 @@ int collectFives(const ChainIndex& ix, Bits remaining, int need, EdgeMask* out,
 // kept ones. Removing edges never joins two groups, so sets of different groups stay in
 // different groups.
 void keepUnbroken(const FiveFamily& parent, const MoveRecord* move, FiveFamily& child) {
-  Bits moved = 0;
-  if (move != nullptr)
-    for (int k = 1; k <= (*move)[0]; ++k) moved |= bitOf((*move)[k]);
+  const Bits moved = move != nullptr ? edgesOf(*move) : 0;
   int kept = 0;
   for (int i = 0; i < parent.count; ++i) {
     if ((bits(parent.set[i]) & moved) != 0) continue;
@@ -344,10 +351,7 @@ bool movedKeepsFives(const Search& s, int p) {
   if (p < 2 || parent.count < 0) return false;
   if (parent.count >= parentHands) return true;
   if (!st.tryRemoved[p - 1]) return keepsFives(parent);
-  const MoveRecord& move = s.g.m.plyMoves[p - 1][st.tryIndex[p - 1]];
-  Bits moved = 0;
-  for (int k = 1; k <= move[0]; ++k) moved |= bitOf(move[k]);
-  return keptKeepFives(parent, moved);
+  return keptKeepFives(parent, edgesOf(s.g.m.plyMoves[p - 1][st.tryIndex[p - 1]]));
 }
 
 bool keptKeepFives(const FiveFamily& parent, Bits moved) {

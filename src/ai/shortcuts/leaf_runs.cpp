@@ -41,9 +41,7 @@ void countQuietLeaves(Search& s, int leaves, int length) {
 // is still connected and lies in one piece of what is left: that piece has five edges.
 int LeafLengths::of(const Search& s, int p, int i) const {
   if (every >= 0) return every;
-  const MoveRecord& move = s.g.m.plyMoves[p][i];
-  Bits moved = 0;
-  for (int k = 1; k <= move[0]; ++k) moved |= bitOf(move[k]);
+  const Bits moved = edgesOf(s.g.m.plyMoves[p][i]);
   for (int k = 0; k < wholeCount; ++k)
     if ((whole[k] & moved) == 0) return maxChainLength;
   return static_cast<int>(memoised(memoOf(s.st), MemoKind::piece, floor, group & ~moved, [&] {

@@ -217,6 +217,14 @@ int groupFives(GroupMemo* memo, const ChainIndex& ix, Bits group, int cap) {
   }));
 }
 
+// The five-sets of these groups, up to cap: each set lies in one group, so the count is
+// their counts summed.
+int groupsFives(GroupMemo* memo, const ChainIndex& ix, const Bits* groups, int count, int cap) {
+  int sets = 0;
+  for (int k = 0; k < count && sets < cap; ++k) sets += groupFives(memo, ix, groups[k], cap);
+  return sets < cap ? sets : cap;
+}
+
 }  // namespace
 
 // fivesUpTo, each group's count from the memo where the groups are few: each set lies in
@@ -230,10 +238,7 @@ int fivesUpToKept(GroupMemo* memo, const ChainIndex& ix, Bits usable, int cap) {
   LargeGroups each;
   if (boundReaches(ix, usable, cap, &large, &each)) return cap;
   if (each.listed > Groups::listed) return connectedFives(ix, large, cap);
-  int sets = 0;
-  for (int k = 0; k < each.listed && sets < cap; ++k)
-    sets += groupFives(memo, ix, each.group[k], cap);
-  return sets < cap ? sets : cap;
+  return groupsFives(memo, ix, each.group, each.listed, cap);
 }
 
 namespace {
@@ -253,14 +258,8 @@ int fivesHere(const Search& s, int p, const Groups* groups) {
     // Each set lies in one group, so the count is the groups' counts summed; a group comes
     // back far more often than the same union of groups.
     GroupMemo* memo = memoOf(st);
-    if (memo != nullptr && groups->large <= Groups::listed) {
-      int sets = 0;
-      for (int k = 0; k < groups->large && sets < width; ++k) {
-        const Bits group = groups->largeList[k];
-        sets += groupFives(memo, s.g.m.chainIndex, group, width);
-      }
-      return sets < width ? sets : width;
-    }
+    if (memo != nullptr && groups->large <= Groups::listed)
+      return groupsFives(memo, s.g.m.chainIndex, groups->largeList, groups->large, width);
     return connectedFives(s.g.m.chainIndex, groups->largeEdges, width);
   }
   return fivesUpToKept(memoOf(st), s.g.m.chainIndex, st.usableAt[p], width);

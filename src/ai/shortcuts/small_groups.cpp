@@ -237,10 +237,8 @@ void writePendingLines(Search& s) {
       continue;
     }
     // The last child's board lacks the whole group its move took.
-    Bits taken = 0;
-    for (int k = 1; k <= move[0]; ++k) taken |= edgebits::bitOf(move[k]);
-    s.st.bestLine[q] =
-        listedEntry(m, s.g.rng.seed, line.childCounter, line.childLength, line.usable & ~taken, 1);
+    s.st.bestLine[q] = listedEntry(m, s.g.rng.seed, line.childCounter, line.childLength,
+                                   line.usable & ~edgesOf(move), 1);
   }
 }
 

@@ -107,7 +107,8 @@ std::string padded(std::string text) {
 // The first line shown on a page, and how many rows of the page hold text.
 std::pair<std::string, int> pageOf(const Snapshot& s) {
   int filled = 0;
-  for (int row = 2; row <= 21; ++row) filled += rowOf(s, row) != padded("");
+  const std::string blank(80, ' ');
+  for (int row = 2; row <= 21; ++row) filled += rowOf(s, row) != blank;
   std::string first = rowOf(s, 2);
   first.erase(first.find_last_not_of(' ') + 1);
   return {first, filled};
@@ -149,7 +150,7 @@ TEST(InstructionsViewer, LongLinesAreCutAndShortOnesPaddedInThePageColours) {
   const Snapshot& s = x.snaps[0];
   EXPECT_EQ(rowOf(s, 2), std::string(80, 'L'));
   EXPECT_EQ(rowOf(s, 3), padded("short line"));
-  EXPECT_EQ(rowOf(s, 4), padded(""));
+  EXPECT_EQ(rowOf(s, 4), std::string(80, ' '));
   EXPECT_EQ(rowOf(s, 5), padded("last"));
   for (int c = 0; c < 80; ++c) EXPECT_EQ(s.cells[2][c].attr, platform::makeAttribute(4, 3));
 }

@@ -200,18 +200,22 @@ void searchMovesFrom(Search& s, int p, int first, bool firstServed) {
       helped.helpers->beginNode(s, p);
       helped.begun = true;
     }
-    if (st.counted[p])
-      countedTry(s, p, i);
-    else if (served)
-      finishTry(s, p, i);
-    else
-      TryMove(s, p, i);
-    s.display.window(p);
-    // A trace switched on meanwhile shows every node from here on.
-    if (helped.begun && helpersApply(s, p))
-      searchChildWithHelpers(s, p, i, count, perMove);
-    else
-      SearchNode(s);
+    if (!st.counted[p] && !served && passPreLeafChild(s, p, i)) {
+      // The try and its child counted; plyScore(p + 1) is the child's.
+    } else {
+      if (st.counted[p])
+        countedTry(s, p, i);
+      else if (served)
+        finishTry(s, p, i);
+      else
+        TryMove(s, p, i);
+      s.display.window(p);
+      // A trace switched on meanwhile shows every node from here on.
+      if (helped.begun && helpersApply(s, p))
+        searchChildWithHelpers(s, p, i, count, perMove);
+      else
+        SearchNode(s);
+    }
     if (st.streamed[p] && (s.g.s.debugLevel > 0 || s.display.tracing())) {
       if (st.counted[p]) makeCountedList(s, p);
       while (nextChain(m, p, st.streams[p])) {

@@ -6,6 +6,7 @@
 #include "ai/shortcuts/far_fives.h"
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
+#include "ai/shortcuts/leaf_runs.h"
 #include "ai/shortcuts/pre_leaf.h"
 #include "engine/chain_stream.h"
 #include "engine/edge_bits.h"
@@ -218,6 +219,56 @@ bool passListedChildren(Search& s, int p, int i, int count) {
   }
   if (children <= 0) return false;
   passChildren(s, p, i, children);
+  return true;
+}
+
+// The node lists one move because every move leaves every grandchild a chain of five
+// (handsFivesToGrandchildren), so the child is a pre-leaf node whose moves and leaves all
+// have forced length 5: settlePreLeaf counts it without its groups. With hi = -plyLo(p) <= 0
+// it cuts at its first leaf; else it tries every move of its list, which holds the connected
+// five-sets of its board up to the width (fivesHere's count, from the same sets), and every
+// leaf scores 0. Either way it scores 0 and records no move that is ever shown (bestLine at
+// the pre-leaf ply), and the try, the node and each leaf take the counts, draws, services
+// and poll steps below, which do not depend on anything else of the board. While the
+// services pass quietly nothing can show or stop them, and nothing reads the child's ply
+// before the next node there makes it afresh, so the move need not be made on the board.
+bool passPreLeafChild(Search& s, int p, int i) {
+  SearchState& st = s.st;
+  Model& m = s.g.m;
+  if (!st.shortcuts.cutChildren || !st.shortcuts.preLeaf || !st.shortcuts.countFives ||
+      !st.shortcuts.bulkLeaves || !st.firstOnly[p] || i != 1 || p + 1 != st.searchDepth ||
+      traced(s) || m.moveWidth < 1 || chainCount(m.plyMoves[p]) < 1 ||
+      !handsFivesToGrandchildren(st, p))
+    return false;
+  const int width = m.moveWidth;
+  const Bits moved = edgesOf(m.plyMoves[p][i]);
+  const Bits usable = st.usableAt[p] & ~moved;
+  int leaves = 1;
+  if (-st.plyLo[p] > 0) {
+    const FiveFamily& family = st.fives[p];
+    leaves = family.count > 0 && familyFives(family, usable, moved, width) >= width
+                 ? width
+                 : fivesUpToKept(memoOf(st), m.chainIndex, usable, width);
+  }
+  // The try's service and the child's, then three for each leaf.
+  const uint32_t services = 2 + leafServices * static_cast<uint32_t>(leaves);
+  if (leaves < 1 || services > quietServices(s)) return false;
+  ++st.tries;
+  st.tryRemoved[p] = false;
+  st.leftOff[p] = true;
+  ++st.nodes;
+  ++st.chainSearches;
+  skipRandom(s.g.rng, 2 * static_cast<uint64_t>(m.chainIndex.edgeCount));
+  passQuietly(s, 2, 0);
+  countLeavesDrawing(s, leaves, leafDraws(m, maxChainLength) * static_cast<uint64_t>(leaves));
+  // The child's ply as its node leaves it, for whatever reads it before the next node there.
+  const int c = p + 1;
+  st.usableAt[c] = usable;
+  st.farFives[c].count = -1;
+  st.fives[c].count = -1;
+  st.groupsKeepFives[c] = false;
+  st.nextGroupSize[c] = -1;
+  st.plyScore[c] = 0;
   return true;
 }
 

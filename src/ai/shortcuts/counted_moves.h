@@ -35,6 +35,12 @@ bool passCountedChildren(Search& s, int p, int i, int count);
 // pass; false if none can.
 bool passListedChildren(Search& s, int p, int i, int count);
 
+// At try i (its poll step taken, its service not) of a node at ply p = searchDepth - 1 that
+// listed its first move alone, sure to cut after it: the try and the pre-leaf child it leads
+// to, counted as the search would make them, with plyScore(p + 1) the child's; false, with
+// nothing done, where that cannot be shown.
+bool passPreLeafChild(Search& s, int p, int i);
+
 // On entry to a child of a counting node (after its event service, before its board is
 // copied): where the child is to be visited as written, the move left off is tried.
 void fillInCountedTry(Search& s, int p);

@@ -200,7 +200,7 @@ void searchMovesFrom(Search& s, int p, int first, bool firstServed) {
       helped.helpers->beginNode(s, p);
       helped.begun = true;
     }
-    if (!st.counted[p] && !served && passPreLeafChild(s, p, i)) {
+    if (!st.counted[p] && !served && (passPreLeafChild(s, p, i) || passCountingChild(s, p, i))) {
       // The try and its child counted; plyScore(p + 1) is the child's.
     } else {
       if (st.counted[p])

@@ -272,6 +272,62 @@ bool passPreLeafChild(Search& s, int p, int i) {
   return true;
 }
 
+// Two plies above the pre-leaf nodes, a node with hi <= 0 whose first move misses three of
+// its far five-sets: each move of the child meets one of them at most, and so does each
+// move after it, so every grandchild of the child keeps one, a chain of five. The child
+// (hi = -plyLo(p) > 0) is then a counting node (countsMoves): with plyHi(p) <= 0 it lists
+// nothing, and each of its moves, its count of them, passes as counted children pass, the
+// first setting its bestLine, left to be made from the draws of its list. It scores 0. The
+// try, the child and its children take the counts, draws, services and poll steps below.
+bool passCountingChild(Search& s, int p, int i) {
+  SearchState& st = s.st;
+  Model& m = s.g.m;
+  if (!st.shortcuts.cutChildren || !st.shortcuts.countedMoves || !st.shortcuts.unlistedFirst ||
+      !st.shortcuts.preLeaf || !st.shortcuts.countFives || !st.shortcuts.bulkLeaves ||
+      !st.shortcuts.farFamily || i != 1 || p + 2 != st.searchDepth || st.plyHi[p] > 0 ||
+      -st.plyLo[p] <= 0 || traced(s) || m.moveWidth < 1 || m.moveWidth >= maxChains ||
+      chainCount(m.plyMoves[p]) < 1 || st.farFives[p].count < 3)
+    return false;
+  const Bits moved = edgesOf(m.plyMoves[p][i]);
+  if (farFivesMissed(st.farFives[p], moved, 3) < 3) return false;
+  const int width = m.moveWidth;
+  const Bits usable = st.usableAt[p] & ~moved;
+  const FiveFamily& family = st.fives[p];
+  const int moves = family.count > 0 && familyFives(family, usable, moved, width) >= width
+                        ? width
+                        : fivesUpToKept(memoOf(st), m.chainIndex, usable, width);
+  // The try's service and the child's, then five for each of its children.
+  const uint32_t services = 2 + childServices * static_cast<uint32_t>(moves);
+  if (moves < 2 || services > quietServices(s)) return false;
+  const uint64_t n = static_cast<uint64_t>(m.chainIndex.edgeCount);
+  ++st.tries;
+  st.tryRemoved[p] = false;
+  st.leftOff[p] = true;
+  ++st.nodes;
+  ++st.chainSearches;
+  const int c = p + 1;
+  st.usableAt[c] = usable;
+  st.listDraws[c] = s.g.rng.counter;
+  skipRandom(s.g.rng, 2 * n);
+  noteUnmadeBest(st, c);
+  const auto k = static_cast<uint64_t>(moves);
+  st.tries += 2 * k;
+  st.nodes += 2 * k;
+  st.leaves += k;
+  st.chainSearches += 3 * k;
+  st.evalCount += moves;
+  skipRandom(s.g.rng, 6 * n * k);
+  passQuietly(s, services, 2 * moves);
+  s.display.evaluationCounter();
+  // The child's ply as its node leaves it, for whatever reads it before the next node there.
+  st.farFives[c].count = -1;
+  st.fives[c].count = -1;
+  st.groupsKeepFives[c] = false;
+  st.nextGroupSize[c] = -1;
+  st.plyScore[c] = 0;
+  return true;
+}
+
 void fillInCountedTry(Search& s, int p) {
   SearchState& st = s.st;
   if (p < 1 || !st.leftOff[p] || !traced(s)) return;

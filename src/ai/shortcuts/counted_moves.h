@@ -41,6 +41,10 @@ bool passListedChildren(Search& s, int p, int i, int count);
 // nothing done, where that cannot be shown.
 bool passPreLeafChild(Search& s, int p, int i);
 
+// The same two plies above the pre-leaf nodes, at a node with hi <= 0 whose child is a
+// counting node: the try and that child with all its children counted.
+bool passCountingChild(Search& s, int p, int i);
+
 // On entry to a child of a counting node (after its event service, before its board is
 // copied): where the child is to be visited as written, the move left off is tried.
 void fillInCountedTry(Search& s, int p);

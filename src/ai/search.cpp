@@ -264,6 +264,8 @@ void RunSearch(Search& s) {
   if (st.depthCap > 0 && st.depthCap < st.maxDepth) st.maxDepth = st.depthCap;
   st.memoKey = memoFingerprint(m.chainIndex, m.moveWidth);
   prepareMemo(*st.memo.memo, st.memoKey);
+  // Far sets handed to a child hold for the board layout they were found on.
+  for (FarFives& given : st.farGiven) given.count = -1;
   s.display.clearPrincipalLines();
   st.evalCount = 0;
   st.pollCountdown = 0;

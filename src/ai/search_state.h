@@ -109,6 +109,10 @@ struct SearchState {
   bool groupsKeepFives[plyCount] = {};     // the groups at a node keep five two moves away
   FiveFamily fives[plyCount];              // the same, kept as sets and handed down move by move
   FarFives farFives[plyCount];
+  // Far sets a parent already looked for on the usable edges farGivenFor(p), for its child at
+  // ply p to take instead of looking again; count -1: none.
+  FarFives farGiven[plyCount];
+  edgebits::Bits farGivenFor[plyCount] = {};
   GroupTable groupTables[plyCount];     // made only where asked for; cleared on entry
   bool streamed[plyCount] = {};         // the list at a ply is made as the tries reach it
   bool counted[plyCount] = {};          // the node at a ply tries moves it has not listed

@@ -241,18 +241,19 @@ bool passPreLeafChild(Search& s, int p, int i) {
       !handsFivesToGrandchildren(st, p))
     return false;
   const int width = m.moveWidth;
+  // The try's service and the child's, then three for each leaf: at most the width of them.
+  const bool all = -st.plyLo[p] > 0;
+  if (2 + leafServices * static_cast<uint32_t>(all ? width : 1) > quietServices(s)) return false;
   const Bits moved = edgesOf(m.plyMoves[p][i]);
   const Bits usable = st.usableAt[p] & ~moved;
   int leaves = 1;
-  if (-st.plyLo[p] > 0) {
+  if (all) {
     const FiveFamily& family = st.fives[p];
     leaves = family.count > 0 && familyFives(family, usable, moved, width) >= width
                  ? width
                  : fivesUpToKept(memoOf(st), m.chainIndex, usable, width);
   }
-  // The try's service and the child's, then three for each leaf.
-  const uint32_t services = 2 + leafServices * static_cast<uint32_t>(leaves);
-  if (leaves < 1 || services > quietServices(s)) return false;
+  if (leaves < 1) return false;
   ++st.tries;
   st.tryRemoved[p] = false;
   st.leftOff[p] = true;
@@ -286,19 +287,33 @@ bool passCountingChild(Search& s, int p, int i) {
       !st.shortcuts.preLeaf || !st.shortcuts.countFives || !st.shortcuts.bulkLeaves ||
       !st.shortcuts.farFamily || i != 1 || p + 2 != st.searchDepth || st.plyHi[p] > 0 ||
       -st.plyLo[p] <= 0 || traced(s) || m.moveWidth < 1 || m.moveWidth >= maxChains ||
-      chainCount(m.plyMoves[p]) < 1 || st.farFives[p].count < 3)
+      chainCount(m.plyMoves[p]) < 1 || st.farFives[p].count < 1)
     return false;
-  const Bits moved = edgesOf(m.plyMoves[p][i]);
-  if (farFivesMissed(st.farFives[p], moved, 3) < 3) return false;
+  // The try's service and the child's, then five for each of its children: at most the
+  // width of them.
   const int width = m.moveWidth;
+  if (2 + childServices * static_cast<uint32_t>(width) > quietServices(s)) return false;
+  const Bits moved = edgesOf(m.plyMoves[p][i]);
   const Bits usable = st.usableAt[p] & ~moved;
+  // The child keeps those its move missed and looks for more as inheritFarFives does.
+  FarFives far;
+  far.count = 0;
+  for (int k = 0; k < st.farFives[p].count; ++k)
+    if ((edgebits::bits(st.farFives[p].set[k]) & moved) == 0)
+      far.set[far.count++] = st.farFives[p].set[k];
+  if (far.count < 3) addFarFives(m.chainIndex, usable, 3, far);
+  if (far.count < 3) {
+    // The child, entered as written, takes them rather than look again.
+    st.farGiven[p + 1] = far;
+    st.farGivenFor[p + 1] = usable;
+    return false;
+  }
   const FiveFamily& family = st.fives[p];
   const int moves = family.count > 0 && familyFives(family, usable, moved, width) >= width
                         ? width
                         : fivesUpToKept(memoOf(st), m.chainIndex, usable, width);
-  // The try's service and the child's, then five for each of its children.
+  if (moves < 2) return false;
   const uint32_t services = 2 + childServices * static_cast<uint32_t>(moves);
-  if (moves < 2 || services > quietServices(s)) return false;
   const uint64_t n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   ++st.tries;
   st.tryRemoved[p] = false;

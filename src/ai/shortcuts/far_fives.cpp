@@ -140,7 +140,14 @@ void inheritFarFives(Search& s, int p) {
   // A node with hi > 0 tries every move, so its children share the search; one ply above
   // the pre-leaf nodes it would flood its groups otherwise.
   if (mine.count < want && st.plyHi[p] > 0) {
-    if (mine.count > 0) addFarFives(s.g.m.chainIndex, st.usableAt[p], want, mine);
+    FarFives& given = st.farGiven[p];
+    if (above == 0 && given.count >= 0 && st.farGivenFor[p] == st.usableAt[p]) {
+      // Sets of this very board, none of them fewer than those kept: a certificate as good.
+      if (given.count > mine.count) mine = given;
+      given.count = -1;
+    } else if (mine.count > 0) {
+      addFarFives(s.g.m.chainIndex, st.usableAt[p], want, mine);
+    }
     if (above > 0 && mine.count < want) {
       FarFives fresh;
       findFarFives(s.g.m.chainIndex, st.usableAt[p], want, fresh);

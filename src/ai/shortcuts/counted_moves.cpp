@@ -152,9 +152,8 @@ namespace {
 
 constexpr uint32_t childServices = 5;
 
-// The children from try i on, each a pre-leaf node cut at one leaf with chains of five for
-// both, passed as one count (passCountedChildren), tryIndex(p) at the last of them.
-void passChildren(Search& s, int p, int i, int children) {
+// That many such children counted, with the services and poll steps given.
+void countCutChildren(Search& s, int children, uint32_t services, int pollSteps) {
   SearchState& st = s.st;
   const auto k = static_cast<uint64_t>(children);
   st.tries += 2 * k;
@@ -163,10 +162,16 @@ void passChildren(Search& s, int p, int i, int children) {
   st.chainSearches += 3 * k;
   st.evalCount += children;
   skipRandom(s.g.rng, 6 * static_cast<uint64_t>(s.g.m.chainIndex.edgeCount) * k);
-  // The first child's poll step has been taken.
-  passQuietly(s, childServices * static_cast<uint32_t>(children), 2 * children - 1);
+  passQuietly(s, services, pollSteps);
   s.display.evaluationCounter();
-  st.tryIndex[p] = static_cast<int16_t>(i + children - 1);
+}
+
+// The children from try i on, each a pre-leaf node cut at one leaf with chains of five for
+// both, passed as one count (passCountedChildren), tryIndex(p) at the last of them.
+void passChildren(Search& s, int p, int i, int children) {
+  // The first child's poll step has been taken.
+  countCutChildren(s, children, childServices * static_cast<uint32_t>(children), 2 * children - 1);
+  s.st.tryIndex[p] = static_cast<int16_t>(i + children - 1);
 }
 
 }  // namespace
@@ -222,6 +227,30 @@ bool passListedChildren(Search& s, int p, int i, int count) {
   return true;
 }
 
+namespace {
+
+// Try 1 at ply p, left off the board, and its child's node with the draws of a list of
+// five-edge chains, counted; the child's ply as its node leaves it (scoring 0), for
+// whatever reads it before the next node there.
+void passTryAndChild(Search& s, int p, Bits usable) {
+  SearchState& st = s.st;
+  ++st.tries;
+  st.tryRemoved[p] = false;
+  st.leftOff[p] = true;
+  ++st.nodes;
+  ++st.chainSearches;
+  skipRandom(s.g.rng, 2 * static_cast<uint64_t>(s.g.m.chainIndex.edgeCount));
+  const int c = p + 1;
+  st.usableAt[c] = usable;
+  st.farFives[c].count = -1;
+  st.fives[c].count = -1;
+  st.groupsKeepFives[c] = false;
+  st.nextGroupSize[c] = -1;
+  st.plyScore[c] = 0;
+}
+
+}  // namespace
+
 // The node lists one move because every move leaves every grandchild a chain of five
 // (handsFivesToGrandchildren), so the child is a pre-leaf node whose moves and leaves all
 // have forced length 5: settlePreLeaf counts it without its groups. With hi = -plyLo(p) <= 0
@@ -254,22 +283,9 @@ bool passPreLeafChild(Search& s, int p, int i) {
                  : fivesUpToKept(memoOf(st), m.chainIndex, usable, width);
   }
   if (leaves < 1) return false;
-  ++st.tries;
-  st.tryRemoved[p] = false;
-  st.leftOff[p] = true;
-  ++st.nodes;
-  ++st.chainSearches;
-  skipRandom(s.g.rng, 2 * static_cast<uint64_t>(m.chainIndex.edgeCount));
+  passTryAndChild(s, p, usable);
   passQuietly(s, 2, 0);
   countLeavesDrawing(s, leaves, leafDraws(m, maxChainLength) * static_cast<uint64_t>(leaves));
-  // The child's ply as its node leaves it, for whatever reads it before the next node there.
-  const int c = p + 1;
-  st.usableAt[c] = usable;
-  st.farFives[c].count = -1;
-  st.fives[c].count = -1;
-  st.groupsKeepFives[c] = false;
-  st.nextGroupSize[c] = -1;
-  st.plyScore[c] = 0;
   return true;
 }
 
@@ -314,32 +330,11 @@ bool passCountingChild(Search& s, int p, int i) {
                         : fivesUpToKept(memoOf(st), m.chainIndex, usable, width);
   if (moves < 2) return false;
   const uint32_t services = 2 + childServices * static_cast<uint32_t>(moves);
-  const uint64_t n = static_cast<uint64_t>(m.chainIndex.edgeCount);
-  ++st.tries;
-  st.tryRemoved[p] = false;
-  st.leftOff[p] = true;
-  ++st.nodes;
-  ++st.chainSearches;
   const int c = p + 1;
-  st.usableAt[c] = usable;
   st.listDraws[c] = s.g.rng.counter;
-  skipRandom(s.g.rng, 2 * n);
+  passTryAndChild(s, p, usable);
   noteUnmadeBest(st, c);
-  const auto k = static_cast<uint64_t>(moves);
-  st.tries += 2 * k;
-  st.nodes += 2 * k;
-  st.leaves += k;
-  st.chainSearches += 3 * k;
-  st.evalCount += moves;
-  skipRandom(s.g.rng, 6 * n * k);
-  passQuietly(s, services, 2 * moves);
-  s.display.evaluationCounter();
-  // The child's ply as its node leaves it, for whatever reads it before the next node there.
-  st.farFives[c].count = -1;
-  st.fives[c].count = -1;
-  st.groupsKeepFives[c] = false;
-  st.nextGroupSize[c] = -1;
-  st.plyScore[c] = 0;
+  countCutChildren(s, moves, services, 2 * moves);
   return true;
 }
 

@@ -35,7 +35,7 @@ struct SearchShortcuts {
   bool listedLeaves = true;       // a pre-leaf node with one large group counts its list's leaves
   bool farFamily = true;          // five-sets no move meets two of, handed down from higher nodes
   bool groupMemo = true;          // facts about a group of edges kept for the next node that asks
-  bool cutChildren = true;  // the pre-leaf child of a node sure to cut is counted, not entered
+  bool cutChildren = true;  // the child of a node sure to cut is counted where chains of five stay
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.

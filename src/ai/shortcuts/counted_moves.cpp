@@ -35,13 +35,10 @@ bool countsMoves(Search& s, int p) {
       m.moveWidth >= maxChains || !(st.groupsKeepFives[p] || everyChildKeepsFives(st.fives[p])))
     return false;
   const Bits usable = st.usableAt[p];
-  const bool plenty =
-      st.fives[p].count > 0 && familyFives(st.fives[p], usable, 0, m.moveWidth) >= m.moveWidth;
-  const int listed =
-      st.shortcuts.countFives
-          ? (plenty ? m.moveWidth : fivesUpToKept(memoOf(st), m.chainIndex, usable, m.moveWidth))
-      : fiveSetsAtLeast(m.chainIndex, usable, m.moveWidth) ? m.moveWidth
-                                                           : 0;
+  const int listed = st.shortcuts.countFives ? fivesUpToAfter(memoOf(st), m.chainIndex, st.fives[p],
+                                                              usable, 0, m.moveWidth)
+                     : fiveSetsAtLeast(m.chainIndex, usable, m.moveWidth) ? m.moveWidth
+                                                                          : 0;
   if (listed < 2) return false;
   st.countedMoves[p] = static_cast<int16_t>(listed);
   ++st.chainSearches;
@@ -276,12 +273,7 @@ bool passPreLeafChild(Search& s, int p, int i) {
   const Bits moved = edgesOf(m.plyMoves[p][i]);
   const Bits usable = st.usableAt[p] & ~moved;
   int leaves = 1;
-  if (all) {
-    const FiveFamily& family = st.fives[p];
-    leaves = family.count > 0 && familyFives(family, usable, moved, width) >= width
-                 ? width
-                 : fivesUpToKept(memoOf(st), m.chainIndex, usable, width);
-  }
+  if (all) leaves = fivesUpToAfter(memoOf(st), m.chainIndex, st.fives[p], usable, moved, width);
   if (leaves < 1) return false;
   passTryAndChild(s, p, usable);
   passQuietly(s, 2, 0);
@@ -313,10 +305,7 @@ bool passCountingChild(Search& s, int p, int i) {
   const Bits usable = st.usableAt[p] & ~moved;
   // The child keeps those its move missed and looks for more as inheritFarFives does.
   FarFives far;
-  far.count = 0;
-  for (int k = 0; k < st.farFives[p].count; ++k)
-    if ((edgebits::bits(st.farFives[p].set[k]) & moved) == 0)
-      far.set[far.count++] = st.farFives[p].set[k];
+  keepFarFives(st.farFives[p], moved, far);
   if (far.count < 3) addFarFives(m.chainIndex, usable, 3, far);
   if (far.count < 3) {
     // The child, entered as written, takes them rather than look again.
@@ -324,10 +313,7 @@ bool passCountingChild(Search& s, int p, int i) {
     st.farGivenFor[p + 1] = usable;
     return false;
   }
-  const FiveFamily& family = st.fives[p];
-  const int moves = family.count > 0 && familyFives(family, usable, moved, width) >= width
-                        ? width
-                        : fivesUpToKept(memoOf(st), m.chainIndex, usable, width);
+  const int moves = fivesUpToAfter(memoOf(st), m.chainIndex, st.fives[p], usable, moved, width);
   if (moves < 2) return false;
   const uint32_t services = 2 + childServices * static_cast<uint32_t>(moves);
   const int c = p + 1;

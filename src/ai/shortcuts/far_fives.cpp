@@ -94,6 +94,12 @@ void findFarFives(const ChainIndex& ix, Bits usable, int want, FarFives& f) {
 
 }  // namespace
 
+void keepFarFives(const FarFives& from, Bits moved, FarFives& kept) {
+  kept.count = 0;
+  for (int i = 0; i < from.count; ++i)
+    if ((bits(from.set[i]) & moved) == 0) kept.set[kept.count++] = from.set[i];
+}
+
 int farFivesMissed(const FarFives& f, Bits moved, int enough) {
   int missed = 0;
   for (int i = 0; i < f.count && missed < enough; ++i)
@@ -130,12 +136,7 @@ void inheritFarFives(Search& s, int p) {
       !groupsGiveChains(s.g.m))
     return;
   const FarFives& parent = st.farFives[p - 1];
-  if (p >= 2 && parent.count >= 0) {
-    const Bits moved = triedEdges(s, p - 1);
-    mine.count = 0;
-    for (int i = 0; i < parent.count; ++i)
-      if ((bits(parent.set[i]) & moved) == 0) mine.set[mine.count++] = parent.set[i];
-  }
+  if (p >= 2 && parent.count >= 0) keepFarFives(parent, triedEdges(s, p - 1), mine);
   const int want = above + 3;
   // A node with hi > 0 tries every move, so its children share the search; one ply above
   // the pre-leaf nodes it would flood its groups otherwise.

@@ -18,6 +18,9 @@ int farFivesIn(const ChainIndex& ix, edgebits::Bits group, int want, edgebits::B
 // (which lie pairwise so far apart in usable) and from one another, until f has want.
 void addFarFives(const ChainIndex& ix, edgebits::Bits usable, int want, FarFives& f);
 
+// The sets of from that miss moved, into kept.
+void keepFarFives(const FarFives& from, edgebits::Bits moved, FarFives& kept);
+
 // How many sets of f miss moved, counted up to enough.
 int farFivesMissed(const FarFives& f, edgebits::Bits moved, int enough);
 

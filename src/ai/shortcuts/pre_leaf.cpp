@@ -229,6 +229,12 @@ int groupsFives(GroupMemo* memo, const ChainIndex& ix, const Bits* groups, int c
 
 // fivesUpTo, each group's count from the memo where the groups are few: each set lies in
 // one group, so the count is their counts summed.
+int fivesUpToAfter(GroupMemo* memo, const ChainIndex& ix, const FiveFamily& family, Bits usable,
+                   Bits moved, int cap) {
+  if (family.count > 0 && familyFives(family, usable, moved, cap) >= cap) return cap;
+  return fivesUpToKept(memo, ix, usable, cap);
+}
+
 int fivesUpToKept(GroupMemo* memo, const ChainIndex& ix, Bits usable, int cap) {
   // On a full board the count reaches cap within the sets of a few starts, sooner than
   // the groups are flooded; small groups hold no five-set, so it is the same count.

@@ -18,6 +18,10 @@ int fivesUpTo(const ChainIndex& ix, edgebits::Bits usable, int cap);
 // The same, each large group's count kept in the memo (null: none), or counted at once on
 // a full board.
 int fivesUpToKept(GroupMemo* memo, const ChainIndex& ix, edgebits::Bits usable, int cap);
+// The same on usable (a board with moved taken off), where the sets of family that moved
+// missed show at least cap first.
+int fivesUpToAfter(GroupMemo* memo, const ChainIndex& ix, const FiveFamily& family,
+                   edgebits::Bits usable, edgebits::Bits moved, int cap);
 
 // Certain that every position `moves` moves away (1 or 2) from a board with these usable
 // edges has a chain of five, by its connected groups (with far, also by the five-sets

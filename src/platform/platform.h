@@ -85,9 +85,11 @@ struct Platform {
   void* quitContext = nullptr;
 
   // Cheap path of the event service: the backend is polled only every pollStride calls
-  // or when a wait asks for it.
+  // or when a wait asks for it. A poll of a terminal costs about a microsecond and the
+  // search serves about 10^8 times a second: at 4096 calls it polls every 30 us or so,
+  // which costs it some 4 % of its time in a terminal (a third at 512).
   uint32_t serviceCalls = 0;
-  uint32_t pollStride = 512;
+  uint32_t pollStride = 4096;
   double lastPoll = 0.0;
 
   MouseState mouse;

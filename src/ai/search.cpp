@@ -363,7 +363,11 @@ bool applyTriedMove(Search& s, int p, int i) {
   const bool ok = trusted || validateChain(m, p, move.data()) != 0;
   s.st.tryRemoved[p] = ok;
   s.st.leftOff[p] = false;
-  if (ok) applyMove(m, p, move.data());
+  if (ok) {
+    applyMove(m, p, move.data());
+    // Read many times below this try: made once.
+    s.st.triedMask[p] = edgesOf(move);
+  }
   return ok;
 }
 

@@ -105,6 +105,7 @@ struct SearchState {
   int ply = 0;                             // the ply counter
   edgebits::Bits usableAt[plyCount] = {};  // usableEdges at an inner node, from its entry on
   bool tryRemoved[plyCount] = {};          // the try at a ply removed its edges
+  edgebits::Bits triedMask[plyCount] = {};  // and those edges, while it did
   int8_t fivesHanded[plyCount] = {};       // disjoint five-sets found at a node, for its children
   bool groupsKeepFives[plyCount] = {};     // the groups at a node keep five two moves away
   FiveFamily fives[plyCount];              // the same, kept as sets and handed down move by move

@@ -59,8 +59,7 @@ inline edgebits::Bits edgesOf(const MoveRecord& move) {
 
 // The edges the try under way at ply p removed; none for a try that failed or was left off.
 inline edgebits::Bits triedEdges(const Search& s, int p) {
-  if (!s.st.tryRemoved[p]) return 0;
-  return edgesOf(s.g.m.plyMoves[p][s.st.tryIndex[p]]);
+  return s.st.tryRemoved[p] ? s.st.triedMask[p] : 0;
 }
 
 // The memo of facts about groups, where the search may use it; else null.

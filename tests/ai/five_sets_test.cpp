@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "ai/search_steps.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "engine/chain_search.h"
 #include "engine/moves.h"
@@ -49,7 +50,7 @@ TEST(FiveSetFamily, WhatItPromisesHoldsOneAndTwoMovesAway) {
           }
           // The child's family as the search hands it down, without filling it up.
           FiveFamily child;
-          keepUnbroken(root, &move, child);
+          keepUnbroken(root, edgesOf(move), child);
           if (once) {
             ASSERT_TRUE(keepsFives(child)) << rows << " rows, seed " << seed;
           }
@@ -92,9 +93,9 @@ TEST(FiveSetFamily, SetsAreDisjointFivesOfUsableEdgesNumberedByGroup) {
   // A move through one set leaves the others.
   FiveFamily child;
   MoveRecord move{1, static_cast<int16_t>(edgebits::lowest(edgebits::bits(f.set[0])))};
-  keepUnbroken(f, &move, child);
+  keepUnbroken(f, edgesOf(move), child);
   EXPECT_EQ(child.count, f.count - 1);
-  keepUnbroken(f, nullptr, child);
+  keepUnbroken(f, 0, child);
   EXPECT_EQ(child.count, f.count);
 }
 

@@ -248,16 +248,17 @@ int collectFives(const ChainIndex& ix, Bits remaining, int need, EdgeMask* out,
 // those edges is still a connected set of five usable edges here, disjoint from the other
 // kept ones. Removing edges never joins two groups, so sets of different groups stay in
 // different groups.
-void keepUnbroken(const FiveFamily& parent, const MoveRecord* move, FiveFamily& child) {
-  const Bits moved = move != nullptr ? edgesOf(*move) : 0;
+void keepUnbroken(const FiveFamily& parent, Bits moved, FiveFamily& child) {
   int kept = 0;
+  // Each set is copied and then kept or written over: which sets a move breaks cannot be
+  // foretold, and a branch on it is mostly mispredicted.
   for (int i = 0; i < parent.count; ++i) {
-    if ((bits(parent.set[i]) & moved) != 0) continue;
     child.set[kept] = parent.set[i];
     child.near[kept] = parent.near[i];
     child.multi[kept] = parent.multi[i];
     child.removable[kept] = parent.removable[i];
-    child.group[kept++] = parent.group[i];
+    child.group[kept] = parent.group[i];
+    kept += (bits(parent.set[i]) & moved) == 0 ? 1 : 0;
   }
   child.count = static_cast<int8_t>(kept);
 }
@@ -311,8 +312,7 @@ void inheritFives(Search& s, int p) {
   const bool handed = p >= 2 && parent.count >= 0;
   mine.count = 0;
   if (handed)
-    keepUnbroken(parent, st.tryRemoved[p - 1] ? &m.plyMoves[p - 1][st.tryIndex[p - 1]] : nullptr,
-                 mine);
+    keepUnbroken(parent, triedEdges(s, p - 1), mine);
   // Only the nodes above the pre-leaf ones read a family. The root fills up for the whole
   // tree, and the nodes two plies above the pre-leaf ones for their children, which would
   // otherwise each fill up alike: sixteen leave every child the eleven that settle its own.
@@ -351,7 +351,7 @@ bool movedKeepsFives(const Search& s, int p) {
   if (p < 2 || parent.count < 0) return false;
   if (parent.count >= parentHands) return true;
   if (!st.tryRemoved[p - 1]) return keepsFives(parent);
-  return keptKeepFives(parent, edgesOf(s.g.m.plyMoves[p - 1][st.tryIndex[p - 1]]));
+  return keptKeepFives(parent, triedEdges(s, p - 1));
 }
 
 bool keptKeepFives(const FiveFamily& parent, Bits moved) {

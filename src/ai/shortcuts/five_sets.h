@@ -46,8 +46,8 @@ int largestPiece(const ChainIndex& ix, edgebits::Bits rest, int size, int floor)
 int fivesByLength(const ChainIndex& ix, edgebits::Bits group, int floor, int cap,
                   int byLength[maxChainLength + 1]);
 
-// The sets of parent that move (null: none removed) leaves whole, with their groups.
-void keepUnbroken(const FiveFamily& parent, const MoveRecord* move, FiveFamily& child);
+// The sets of parent that miss moved (the edges a move removed, or none), with their groups.
+void keepUnbroken(const FiveFamily& parent, edgebits::Bits moved, FiveFamily& child);
 
 // Adds greedy sets among the usable edges at ply p that f does not cover, up to want in
 // all, and numbers the groups of all of them afresh. Needs groupsGiveChains.

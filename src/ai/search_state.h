@@ -55,6 +55,9 @@ struct FiveFamily {
 struct FarFives {
   static constexpr int most = 5;
   EdgeMask set[most] = {};
+  // The edges within four steps of each set on the board it was found on: they hold those
+  // so near it on every board after, since removing edges only lengthens the ways.
+  EdgeMask near[most] = {};
   int8_t count = -1;
 };
 

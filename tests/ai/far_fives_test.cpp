@@ -122,7 +122,7 @@ TEST(FarFives, LieApartAndStaySoAfterMovesThatMissThem) {
         FarFives f;
         f.count = 0;
         for (Bits set : sets)
-          if ((set & moved) == 0) f.set[f.count++] = edgebits::edgeMask(set);
+          if ((set & moved) == 0) addFarFive(ix, before, set, f);
         const int kept = f.count;
         addFarFives(ix, after, FarFives::most, f);
         added += f.count - kept;

@@ -54,14 +54,16 @@ Bits farthestFrom(const ChainIndex& ix, Bits start, Bits within) {
 // of them at most. The first set is taken at an edge farthest from the group's lowest
 // edge, each next one at an edge of the rest farthest from the last, where the rest of the
 // group tends to lie far from them.
-int farFivesIn(const ChainIndex& ix, Bits group, int want, Bits* out) {
+int farFivesIn(const ChainIndex& ix, Bits group, int want, Bits* out, Bits* near) {
   if (group == 0) return 0;
   int size = 0;
   Bits set =
       growFive(ix, bitOf(lowest(farthestFrom(ix, bitOf(lowest(group)), group))), group, size);
   if (size < maxChainLength) return 0;
   if (out != nullptr) out[0] = set;
-  Bits far = group & ~nearby(ix, set, group);
+  Bits close = nearby(ix, set, group);
+  if (near != nullptr) near[0] = close;
+  Bits far = group & ~close;
   int found = 1;
   for (; found < want; ++found) {
     const Bits piece = pieceOfFive(ix, far);
@@ -71,24 +73,35 @@ int farFivesIn(const ChainIndex& ix, Bits group, int want, Bits* out) {
     const Bits away = farthestFrom(ix, set, group) & piece;
     set = growFive(ix, bitOf(lowest(away != 0 ? away : piece)), piece, size);
     if (out != nullptr) out[found] = set;
-    far &= ~nearby(ix, set, group);
+    close = nearby(ix, set, group);
+    if (near != nullptr) near[found] = close;
+    far &= ~close;
   }
   return found;
+}
+
+void addFarFive(const ChainIndex& ix, Bits usable, Bits set, FarFives& f) {
+  f.set[f.count] = edgeMask(set);
+  f.near[f.count++] = edgeMask(nearby(ix, set, usable));
 }
 
 namespace {
 
 // Sets of different groups lie apart too: a move lies in one group.
 void findFarFives(const ChainIndex& ix, Bits usable, int want, FarFives& f) {
-  Bits found[FarFives::most];
+  Bits found[FarFives::most], near[FarFives::most];
   f.count = 0;
   for (Bits remaining = usable; remaining != 0 && f.count < want;) {
     int size = 0;
     const Bits group = floodGroup(ix, bitOf(lowest(remaining)), usable, size);
     remaining &= ~group;
     if (size < maxChainLength) continue;
-    const int n = farFivesIn(ix, group, want - f.count, found);
-    for (int i = 0; i < n; ++i) f.set[f.count++] = edgeMask(found[i]);
+    // A group is all of usable that lies within reach of its sets.
+    const int n = farFivesIn(ix, group, want - f.count, found, near);
+    for (int i = 0; i < n; ++i) {
+      f.set[f.count] = edgeMask(found[i]);
+      f.near[f.count++] = edgeMask(near[i]);
+    }
   }
 }
 
@@ -96,8 +109,11 @@ void findFarFives(const ChainIndex& ix, Bits usable, int want, FarFives& f) {
 
 void keepFarFives(const FarFives& from, Bits moved, FarFives& kept) {
   kept.count = 0;
-  for (int i = 0; i < from.count; ++i)
-    if ((bits(from.set[i]) & moved) == 0) kept.set[kept.count++] = from.set[i];
+  for (int i = 0; i < from.count; ++i) {
+    kept.set[kept.count] = from.set[i];
+    kept.near[kept.count] = from.near[i];
+    kept.count = static_cast<int8_t>(kept.count + ((bits(from.set[i]) & moved) == 0 ? 1 : 0));
+  }
 }
 
 int farFivesMissed(const FarFives& f, Bits moved, int enough) {
@@ -109,15 +125,15 @@ int farFivesMissed(const FarFives& f, Bits moved, int enough) {
 
 void addFarFives(const ChainIndex& ix, Bits usable, int want, FarFives& f) {
   Bits far = usable;
-  for (int i = 0; i < f.count; ++i) far &= ~nearby(ix, bits(f.set[i]), usable);
+  for (int i = 0; i < f.count; ++i) far &= ~bits(f.near[i]);
   while (f.count < want) {
     const Bits piece = pieceOfFive(ix, far);
     if (piece == 0) return;
     int size = 0;
     const Bits set = growFive(ix, bitOf(lowest(piece)), piece, size);
     if (size < maxChainLength) return;
-    f.set[f.count++] = edgeMask(set);
-    far &= ~nearby(ix, set, usable);
+    addFarFive(ix, usable, set, f);
+    far &= ~bits(f.near[f.count - 1]);
   }
 }
 

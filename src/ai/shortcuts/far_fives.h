@@ -12,10 +12,16 @@ namespace velmox {
 // not null). Each move inside the group meets at most one of them, and so does every later
 // move there, since removing edges only lengthens the ways between them. Needs
 // groupsGiveChains.
-int farFivesIn(const ChainIndex& ix, edgebits::Bits group, int want, edgebits::Bits* out = nullptr);
+// near (when not null) receives the edges of group within four steps of each.
+int farFivesIn(const ChainIndex& ix, edgebits::Bits group, int want, edgebits::Bits* out = nullptr,
+               edgebits::Bits* near = nullptr);
+
+// Adds set, a connected five-set of usable five steps or more from every set of f, to f.
+void addFarFive(const ChainIndex& ix, edgebits::Bits usable, edgebits::Bits set, FarFives& f);
 
 // More connected five-sets of usable for f, each five steps or more from every set of f
-// (which lie pairwise so far apart in usable) and from one another, until f has want.
+// (which lie pairwise so far apart in usable) and from one another, until f has want. The
+// edges near the sets of f are taken as noted when each was found.
 void addFarFives(const ChainIndex& ix, edgebits::Bits usable, int want, FarFives& f);
 
 // The sets of from that miss moved, into kept.

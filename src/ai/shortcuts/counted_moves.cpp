@@ -250,7 +250,10 @@ void passTryAndChild(Search& s, int p, Bits usable) {
 
 // The node lists one move because every move leaves every grandchild a chain of five
 // (handsFivesToGrandchildren), so the child is a pre-leaf node whose moves and leaves all
-// have forced length 5: settlePreLeaf counts it without its groups. With hi = -plyLo(p) <= 0
+// have forced length 5: settlePreLeaf counts it without its groups. A node with hi <= 0
+// that streams its list instead has the same child where its first move misses two of its
+// far five-sets or leaves its family keeping five (as passListedChildren asks of each
+// child), and the child's 0 >= hi cuts it there too. With hi = -plyLo(p) <= 0
 // it cuts at its first leaf; else it tries every move of its list, which holds the connected
 // five-sets of its board up to the width (fivesHere's count, from the same sets), and every
 // leaf scores 0. Either way it scores 0 and records no move that is ever shown (bestLine at
@@ -262,15 +265,19 @@ bool passPreLeafChild(Search& s, int p, int i) {
   SearchState& st = s.st;
   Model& m = s.g.m;
   if (!st.shortcuts.cutChildren || !st.shortcuts.preLeaf || !st.shortcuts.countFives ||
-      !st.shortcuts.bulkLeaves || !st.firstOnly[p] || i != 1 || p + 1 != st.searchDepth ||
-      traced(s) || m.moveWidth < 1 || chainCount(m.plyMoves[p]) < 1 ||
-      !handsFivesToGrandchildren(st, p))
+      !st.shortcuts.bulkLeaves || i != 1 || p + 1 != st.searchDepth || traced(s) ||
+      m.moveWidth < 1 || chainCount(m.plyMoves[p]) < 1)
     return false;
+  const bool everyMove = st.firstOnly[p] && handsFivesToGrandchildren(st, p);
+  if (!everyMove && !(st.streamed[p] && st.plyHi[p] <= 0 && st.shortcuts.farFamily)) return false;
   const int width = m.moveWidth;
   // The try's service and the child's, then three for each leaf: at most the width of them.
   const bool all = -st.plyLo[p] > 0;
   if (2 + leafServices * static_cast<uint32_t>(all ? width : 1) > quietServices(s)) return false;
   const Bits moved = edgesOf(m.plyMoves[p][i]);
+  if (!everyMove && farFivesMissed(st.farFives[p], moved, 2) < 2 &&
+      !keptKeepFives(st.fives[p], moved))
+    return false;
   const Bits usable = st.usableAt[p] & ~moved;
   int leaves = 1;
   if (all) leaves = fivesUpToAfter(memoOf(st), m.chainIndex, st.fives[p], usable, moved, width);

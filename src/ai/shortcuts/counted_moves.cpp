@@ -198,6 +198,16 @@ bool passCountedChildren(Search& s, int p, int i, int count) {
 // family or two of its far five-sets that the child's move misses) is settled with the
 // counts, draws and services of a counted child, whose 0 changes nothing here (plyBest(p)
 // is 0 already, below hi). Only its bestLine at the pre-leaf ply is left, never shown.
+namespace {
+
+// Every move after the one that removes moved leaves a chain of five: two far five-sets of
+// ply p that it misses, or the sets of its family that it misses, show it.
+bool keepsFivesAfter(const SearchState& st, int p, Bits moved) {
+  return farFivesMissed(st.farFives[p], moved, 2) >= 2 || keptKeepFives(st.fives[p], moved);
+}
+
+}  // namespace
+
 bool passListedChildren(Search& s, int p, int i, int count) {
   SearchState& st = s.st;
   const Model& m = s.g.m;
@@ -215,9 +225,7 @@ bool passListedChildren(Search& s, int p, int i, int count) {
   int children = 0;
   for (; children < most; ++children) {
     const edgebits::Bits moved = edgesOf(m.plyMoves[p][i + children]);
-    if (!every && farFivesMissed(st.farFives[p], moved, 2) < 2 &&
-        !keptKeepFives(st.fives[p], moved))
-      break;
+    if (!every && !keepsFivesAfter(st, p, moved)) break;
   }
   if (children <= 0) return false;
   passChildren(s, p, i, children);
@@ -275,9 +283,7 @@ bool passPreLeafChild(Search& s, int p, int i) {
   const bool all = -st.plyLo[p] > 0;
   if (2 + leafServices * static_cast<uint32_t>(all ? width : 1) > quietServices(s)) return false;
   const Bits moved = edgesOf(m.plyMoves[p][i]);
-  if (!everyMove && farFivesMissed(st.farFives[p], moved, 2) < 2 &&
-      !keptKeepFives(st.fives[p], moved))
-    return false;
+  if (!everyMove && !keepsFivesAfter(st, p, moved)) return false;
   const Bits usable = st.usableAt[p] & ~moved;
   int leaves = 1;
   if (all) leaves = fivesUpToAfter(memoOf(st), m.chainIndex, st.fives[p], usable, moved, width);

@@ -48,10 +48,17 @@ void listHere(Search& s, int p) {
   findChainsOn(s.g.m, s.g.rng, p, s.st.usableAt[p], fiveKnownAt(s.st, p));
 }
 
+// Nothing reads this list's edgeOrder: the child and any later list shuffle it afresh,
+// and a trace switched on remakes the list from its draws (listAt).
 void listFirstChain(Search& s, int p) {
   Model& m = s.g.m;
   s.st.firstOnly[p] = true;
   s.st.listAt[p] = s.g.rng.counter;
+  if (s.st.shortcuts.tracedFirst) {
+    ++s.st.chainSearches;
+    findFirstChainOn(m, s.g.rng, p, s.st.usableAt[p], fiveKnownAt(s.st, p));
+    return;
+  }
   const int16_t width = m.moveWidth;
   m.moveWidth = 1;
   listHere(s, p);
@@ -71,7 +78,10 @@ bool openStream(Search& s, int p) {
   // faster made at once; on the smallest boards won and lost scores cut such nodes too.
   if (!st.shortcuts.lazyList || s.g.s.debugLevel > 0 || s.display.tracing()) return false;
   if (st.plyHi[p] > 0 && s.g.m.edgeCount > smallBoardEdges) return false;
-  if (!openChainsOn(s.g.m, s.g.rng, p, st.streams[p], st.usableAt[p], fiveKnownAt(st, p)))
+  // As for listFirstChain, nothing reads edgeOrder before it is shuffled afresh, and such
+  // a node mostly reads its first entry alone: its order is made only if the walk goes far.
+  if (!openChainsOn(s.g.m, s.g.rng, p, st.streams[p], st.usableAt[p], fiveKnownAt(st, p),
+                    st.shortcuts.tracedFirst))
     return false;
   ++st.chainSearches;
   nextChain(s.g.m, p, st.streams[p]);

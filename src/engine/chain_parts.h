@@ -2,6 +2,7 @@
 // draws, the shuffle and what the forced length leaves to search) and the listing.
 #pragma once
 
+#include "engine/chain_search.h"
 #include "engine/edge_bits.h"
 #include "engine/tables.h"
 #include "util/random.h"
@@ -62,6 +63,13 @@ Longest planChains(Model& m, Random& rng, int p);
 // chain 5 on every usable edge, as longestChain would find it.
 Longest planChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown = false);
 void findChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown = false);
+// planChainsOn without edgeOrder: the draws of its shuffle into draws instead
+// (shuffleDraws), for a caller whose next reader of edgeOrder shuffles it afresh.
+Longest planChainsDrawn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown,
+                        uint8_t* draws);
+// findChainsOn at a width of 1, the same list from the same draws, but edgeOrder left as
+// it was: for a caller whose next reader of edgeOrder shuffles it afresh.
+void findFirstChainOn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown = false);
 
 // The listing of findChains after planChains, at a width of at least 1, from order (the
 // edgeOrder planChains left); the count. The list at one width is a prefix of the list at

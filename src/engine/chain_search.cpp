@@ -269,19 +269,74 @@ Longest planChains(Model& m, Random& rng, int p) {
   return planChainsOn(m, rng, p, usableEdges(m, p, ix));
 }
 
-Longest planChainsOn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown) {
+namespace {
+
+// plyMoves[p] emptied, the longest chain found, and the draws of the lengths above it
+// skipped: a length yields chains exactly when one exists, so those only cost their
+// shuffles' draws. The shuffle for the length itself is left to the caller.
+Longest planAbove(Model& m, Random& rng, int p, Bits usable, bool fiveKnown) {
   const ChainIndex& ix = m.chainIndex;
-  const int n = ix.edgeCount;
   m.plyMoves[p][0][0] = 0;
-  // A length yields chains exactly when one exists, so the lengths above the longest
-  // chain only cost their shuffles' draws.
   Longest longest = fiveKnown && ix.symmetric && ix.clawFree ? Longest{maxChainLength, usable}
                                                             : longestChain(ix, usable);
   longest.usable = usable;
   const int length = longest.length >= 2 ? longest.length : 2;
-  skipRandom(rng, 2 * static_cast<uint64_t>(n) * static_cast<uint64_t>(maxChainLength - length));
-  shuffle(rng, m.edgeOrder, n);
+  skipRandom(rng, 2 * static_cast<uint64_t>(ix.edgeCount) *
+                      static_cast<uint64_t>(maxChainLength - length));
   return longest;
+}
+
+template <int L>
+bool firstChainOf(const ChainIndex& ix, const Longest& longest, int s, int* path) {
+  // The enumeration walks all usable edges from a live start; on groups of exactly L
+  // edges the live ones alone hold the chains.
+  return firstChainFrom<L>(ix, longest.onePerGroup ? longest.live : longest.usable, s, path);
+}
+
+}  // namespace
+
+Longest planChainsOn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown) {
+  const Longest longest = planAbove(m, rng, p, usable, fiveKnown);
+  shuffle(rng, m.edgeOrder, m.chainIndex.edgeCount);
+  return longest;
+}
+
+Longest planChainsDrawn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown, uint8_t* draws) {
+  const Longest longest = planAbove(m, rng, p, usable, fiveKnown);
+  shuffleDraws(rng, m.chainIndex.edgeCount, draws);
+  return longest;
+}
+
+// At a width of 1 both listings store the first chain of the enumeration: from the first
+// live start in edgeOrder from which a depth-first walk in list order reaches L edges,
+// that walk (a fresh list has seen no set before it). So the starts are read off the
+// draws one by one until then, without the rest of the order.
+void findFirstChainOn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown) {
+  const ChainIndex& ix = m.chainIndex;
+  const int n = ix.edgeCount;
+  if (n > maxEdges) {
+    const int16_t width = m.moveWidth;
+    m.moveWidth = 1;
+    findChainsOn(m, rng, p, usable, fiveKnown);
+    m.moveWidth = width;
+    return;
+  }
+  uint8_t draws[shuffleDrawBytes];
+  const Longest longest = planChainsDrawn(m, rng, p, usable, fiveKnown, draws);
+  if (longest.length < 2) return;
+  using FirstChain = bool (*)(const ChainIndex&, const Longest&, int, int*);
+  static constexpr FirstChain byLength[] = {nullptr,         nullptr,         firstChainOf<2>,
+                                            firstChainOf<3>, firstChainOf<4>, firstChainOf<5>};
+  int path[maxChainLength + 1];
+  for (int k = 1; k <= n; ++k) {
+    const int s = shuffledAt(draws, n, k);
+    if (!has(longest.live, s) || !byLength[longest.length](ix, longest, s, path)) continue;
+    MoveRecord& entry = m.plyMoves[p][1];
+    entry[0] = static_cast<int16_t>(longest.length);
+    for (int i = 1; i <= longest.length; ++i) entry[i] = static_cast<int16_t>(path[i]);
+    m.plyMoves[p][0][0] = 1;
+    return;
+  }
 }
 
 int listPlanned(Model& m, int p, const Longest& longest, const int16_t* order, int width) {

@@ -34,6 +34,10 @@ int streamWidth(const Model& m) {
   return m.moveWidth >= 1 ? m.moveWidth : 1;
 }
 
+// Starts read off the draws one by one before the order is made whole: most walks end at
+// the first start or the next.
+constexpr int tracedStarts = 4;
+
 bool startStream(Model& m, int p, ChainStream& cs) {
   const int width = streamWidth(m);
   cs.width = width;
@@ -42,12 +46,13 @@ bool startStream(Model& m, int p, ChainStream& cs) {
   cs.done = false;
   // Lists of one chain per group are made at once, as findChains makes them.
   if (cs.plan.length < 2 || cs.plan.onePerGroup) {
-    listPlanned(m, p, cs.plan, m.edgeOrder, width);
+    if (!cs.ordered) orderFromDraws(cs.draws, m.chainIndex.edgeCount, cs.order);
+    listPlanned(m, p, cs.plan, cs.ordered ? m.edgeOrder : cs.order, width);
     cs.done = true;
     return true;
   }
   // Children shuffle edgeOrder again while this list is still being walked.
-  std::memcpy(cs.order, m.edgeOrder, sizeof cs.order);
+  if (cs.ordered) std::memcpy(cs.order, m.edgeOrder, sizeof cs.order);
   if (++cs.stamp == 0) {
     for (EdgeMask& slot : cs.seen) slot = EdgeMask{};
     cs.stamp = 1;
@@ -59,15 +64,32 @@ bool startStream(Model& m, int p, ChainStream& cs) {
 
 bool openChains(Model& m, Random& rng, int p, ChainStream& cs) {
   if (streamWidth(m) >= maxChains) return false;
+  cs.ordered = true;
   cs.plan = planChains(m, rng, p);
   return startStream(m, p, cs);
 }
 
-bool openChainsOn(Model& m, Random& rng, int p, ChainStream& cs, Bits usable, bool fiveKnown) {
+bool openChainsOn(Model& m, Random& rng, int p, ChainStream& cs, Bits usable, bool fiveKnown,
+                  bool orderLater) {
   if (streamWidth(m) >= maxChains) return false;
-  cs.plan = planChainsOn(m, rng, p, usable, fiveKnown);
+  cs.ordered = !orderLater || m.chainIndex.edgeCount > maxEdges;
+  cs.plan = cs.ordered ? planChainsOn(m, rng, p, usable, fiveKnown)
+                       : planChainsDrawn(m, rng, p, usable, fiveKnown, cs.draws);
   return startStream(m, p, cs);
 }
+
+namespace {
+
+// The start at position k of the order.
+int startAt(ChainStream& cs, int n, int k) {
+  if (cs.ordered) return cs.order[k];
+  if (k <= tracedStarts) return shuffledAt(cs.draws, n, k);
+  orderFromDraws(cs.draws, n, cs.order);
+  cs.ordered = true;
+  return cs.order[k];
+}
+
+}  // namespace
 
 // The depth-first walk of findChains for one length, paused after each new set and taken
 // up again where it stopped: the starts in edgeOrder that can begin a chain of that
@@ -81,9 +103,10 @@ bool nextChain(Model& m, int p, ChainStream& cs) {
   while (!cs.done) {
     if (cs.depth == 0) {
       const int n = ix.edgeCount;
-      while (cs.next <= n && !has(cs.plan.live, cs.order[cs.next])) ++cs.next;
+      int s = 0;
+      while (cs.next <= n && !has(cs.plan.live, s = startAt(cs, n, cs.next))) ++cs.next;
       if (cs.next > n) break;
-      const int s = cs.order[cs.next++];
+      ++cs.next;
       cs.path[1] = s;
       cs.inPath[1] = bitOf(s);
       cs.slots[1] =

@@ -19,6 +19,10 @@ struct ChainStream {
   unsigned slots[maxChainLength + 1] = {};
   edgebits::Bits inPath[maxChainLength + 1] = {};
   int16_t order[maxEdges + 1] = {};
+  // Where the order is made only when the walk reaches far into it (ordered false): the
+  // shuffle's draws, from which its first starts are read one by one.
+  bool ordered = true;
+  uint8_t draws[shuffleDrawBytes] = {};
   uint16_t stamp = 0;
   EdgeMask seen[seenSlots] = {};
 };
@@ -29,8 +33,10 @@ struct ChainStream {
 bool openChains(Model& m, Random& rng, int p, ChainStream& cs);
 // The same for a caller that holds usableEdges(m, p) with the index built for the geometry.
 // fiveKnown as planChainsOn takes it.
+// orderLater: edgeOrder is left as it was (planChainsDrawn), for a caller whose next
+// reader of edgeOrder shuffles it afresh; the walk makes the order for itself.
 bool openChainsOn(Model& m, Random& rng, int p, ChainStream& cs, edgebits::Bits usable,
-                  bool fiveKnown = false);
+                  bool fiveKnown = false, bool orderLater = false);
 
 // Appends the next entry of findChains' list to plyMoves[p] (its count in slot 0); false
 // when the list is complete.

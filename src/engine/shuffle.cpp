@@ -1,11 +1,28 @@
 #include "engine/chain_search.h"
 #include "util/random_blocks.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace velmox {
+
+namespace {
+
+// The fill behind the 2n draws, into blockDraws; the first of them.
+const int32_t* fillShuffleDraws(Random& rng, int n, int32_t* blockDraws) {
+  // The blocks behind the 2n draws, filled straight into one array; an odd counter starts
+  // in the second half of its block.
+  static const randomblocks::BlockFill fill = randomblocks::bestFill();
+  const int skip = static_cast<int>(rng.counter & 1);
+  fill(rng.seed, rng.counter >> 1, ((2 * n + skip + 1) / 2 + 3) & ~3, n, blockDraws);
+  skipRandom(rng, 2 * static_cast<uint64_t>(n));
+  return blockDraws + skip;
+}
+
+}  // namespace
 
 void shuffle(Random& rng, int16_t* order, int n) {
   if (n <= 0) return;
@@ -20,14 +37,8 @@ void shuffle(Random& rng, int16_t* order, int n) {
     }
     return;
   }
-  // The blocks behind the 2n draws, filled straight into one array; an odd counter starts
-  // in the second half of its block.
-  static const randomblocks::BlockFill fill = randomblocks::bestFill();
-  const int skip = static_cast<int>(rng.counter & 1);
   int32_t blockDraws[2 * (maxEdges + 4)];
-  fill(rng.seed, rng.counter >> 1, ((2 * n + skip + 1) / 2 + 3) & ~3, n, blockDraws);
-  const int32_t* draws = blockDraws + skip;
-  skipRandom(rng, 2 * static_cast<uint64_t>(n));
+  const int32_t* draws = fillShuffleDraws(rng, n, blockDraws);
   // The exchanges run on 32-bit slots: narrow stores and reloads of the same slots stall.
   alignas(16) int32_t work[maxEdges + 2];
   int i = 0;
@@ -54,6 +65,104 @@ void shuffle(Random& rng, int16_t* order, int n) {
   }
 #endif
   for (; i <= n; ++i) order[i] = static_cast<int16_t>(work[i]);
+}
+
+static_assert(2 * (maxEdges + 4) <= shuffleDrawBytes && maxEdges < 256);
+
+void shuffleDraws(Random& rng, int n, uint8_t* out) {
+  int32_t blockDraws[2 * (maxEdges + 4)];
+  const int32_t* draws = fillShuffleDraws(rng, n, blockDraws);
+  int i = 0;
+#if defined(__SSE2__)
+  // Positions are at most maxEdges, so they pack to bytes unchanged.
+  for (; i + 16 <= 2 * n; i += 16) {
+    const auto* from = reinterpret_cast<const __m128i*>(draws + i);
+    const __m128i lo = _mm_packs_epi32(_mm_loadu_si128(from), _mm_loadu_si128(from + 1));
+    const __m128i hi = _mm_packs_epi32(_mm_loadu_si128(from + 2), _mm_loadu_si128(from + 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < 2 * n; ++i) out[i] = static_cast<uint8_t>(draws[i]);
+  for (; i < shuffleDrawBytes; ++i) out[i] = 0;
+}
+
+void orderFromDraws(const uint8_t* draws, int n, int16_t* order) {
+  // The exchanges run on 32-bit slots, as in shuffle.
+  alignas(16) int32_t work[maxEdges + 2];
+  for (int i = 0; i <= n; ++i) work[i] = i;
+  for (int j = 0; j < n; ++j) {
+    const int a = draws[2 * j], b = draws[2 * j + 1];
+    const int32_t t = work[a];
+    work[a] = work[b];
+    work[b] = t;
+  }
+  for (int i = 1; i <= n; ++i) order[i] = static_cast<int16_t>(work[i]);
+}
+
+namespace {
+
+// Bit i set where draws[base + i] is t, for 64 draws.
+uint64_t matches(const uint8_t* draws, int base, uint8_t t) {
+#if defined(__SSE2__)
+  const __m128i want = _mm_set1_epi8(static_cast<char>(t));
+  uint64_t found = 0;
+  for (int q = 0; q < 4; ++q) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(draws + base + 16 * q));
+    found |=
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, want))))
+        << (16 * q);
+  }
+  return found;
+#else
+  uint64_t found = 0;
+  for (int i = 0; i < 64; ++i) found |= static_cast<uint64_t>(draws[base + i] == t) << i;
+  return found;
+#endif
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) uint64_t matchesAvx2(const uint8_t* draws, int base, uint8_t t) {
+  const __m256i want = _mm256_set1_epi8(static_cast<char>(t));
+  const auto* from = reinterpret_cast<const __m256i*>(draws + base);
+  const auto low = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(from), want)));
+  const auto high = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(from + 1), want)));
+  return (static_cast<uint64_t>(high) << 32) | low;
+}
+#endif
+
+// Followed back, what ends at k was last moved by the latest exchange that drew k's
+// position, and came from the exchange's other position; before the first exchange every
+// position holds its own number.
+template <uint64_t (*Matches)(const uint8_t*, int, uint8_t)>
+int followBack(const uint8_t* draws, int n, int k) {
+  int at = k;
+  for (int limit = 2 * n;;) {
+    int found = -1;
+    for (int block = (limit - 1) >> 6; block >= 0; --block) {
+      uint64_t hits = Matches(draws, 64 * block, static_cast<uint8_t>(at));
+      const int below = limit - 64 * block;
+      if (below < 64) hits &= (uint64_t{1} << below) - 1;
+      if (hits != 0) {
+        found = 64 * block + 63 - __builtin_clzll(hits);
+        break;
+      }
+    }
+    if (found < 0) return at;
+    at = draws[found ^ 1];
+    limit = found & ~1;
+  }
+}
+
+}  // namespace
+
+int shuffledAt(const uint8_t* draws, int n, int k) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return followBack<matchesAvx2>(draws, n, k);
+#endif
+  return followBack<matches>(draws, n, k);
 }
 
 }  // namespace velmox

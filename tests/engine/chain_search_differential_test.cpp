@@ -66,6 +66,29 @@ void expectSameSearch(const Model& base, const Random& start, const Case& c) {
   }
 }
 
+// At a width of 1 the first chain read off the draws alone: the same list and draws as
+// the literal search, edgeOrder left as it was.
+void expectSameFirstChain(const Model& base, const Random& start, const Case& c) {
+  auto literal = std::make_unique<Model>(base);
+  auto first = std::make_unique<Model>(base);
+  literal->moveWidth = 1;
+  Random literalRng = start, firstRng = start;
+  findChainsLiteral(*literal, literalRng, c.ply);
+  ChainIndex& ix = first->chainIndex;
+  if (ix.geometryStamp != first->geometryStamp || ix.edgeCount != first->edgeCount ||
+      ix.edgeCount == 0)
+    indexGeometry(*first);
+  findFirstChainOn(*first, firstRng, c.ply, usableEdges(*first, c.ply, ix));
+  const ChainList& want = literal->plyMoves[c.ply];
+  ASSERT_EQ(first->plyMoves[c.ply][0][0], want[0][0]) << c.describe();
+  if (want[0][0] > 0) {
+    EXPECT_EQ(first->plyMoves[c.ply][1], want[1]) << c.describe();
+  }
+  EXPECT_EQ(firstRng.counter, literalRng.counter) << c.describe();
+  EXPECT_EQ(0, std::memcmp(first->edgeOrder, base.edgeOrder, sizeof base.edgeOrder))
+      << c.describe();
+}
+
 // Leftovers of earlier searches, so that a search writing outside its entries shows.
 void scribble(Model& m, Random& rng) {
   for (auto& list : m.plyMoves)
@@ -111,6 +134,8 @@ TEST(ChainSearchDifferential, MatchesTheLiteralSearchOnRandomPositions) {
           expectSameSearch(*m, start, c);
           if (HasFatalFailure()) return;
         }
+        expectSameFirstChain(*m, start, c);
+        if (HasFatalFailure()) return;
         // Beyond the list's capacity the last entry keeps being replaced.
         if (i % 8 == 0) {
           c.width = 150;
@@ -150,6 +175,8 @@ TEST(ChainSearchDifferential, MatchesTheLiteralSearchOnIrregularLists) {
       expectSameSearch(*m, start, c);
       if (HasFatalFailure()) return;
     }
+    expectSameFirstChain(*m, start, c);
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -101,53 +101,35 @@ void orderFromDraws(const uint8_t* draws, int n, int16_t* order) {
 
 namespace {
 
-// Bit i set where draws[base + i] is t, for 64 draws.
-uint64_t matches(const uint8_t* draws, int base, uint8_t t) {
-#if defined(__SSE2__)
-  const __m128i want = _mm_set1_epi8(static_cast<char>(t));
-  uint64_t found = 0;
-  for (int q = 0; q < 4; ++q) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(draws + base + 16 * q));
-    found |=
-        static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, want))))
-        << (16 * q);
-  }
-  return found;
-#else
-  uint64_t found = 0;
-  for (int i = 0; i < 64; ++i) found |= static_cast<uint64_t>(draws[base + i] == t) << i;
-  return found;
-#endif
+// The highest draw among hits (64 of them from base) below limit, or -1.
+inline int highestBelow(uint64_t hits, int base, int limit) {
+  const int below = limit - base;
+  if (below < 64) hits &= (uint64_t{1} << below) - 1;
+  return hits != 0 ? base + 63 - __builtin_clzll(hits) : -1;
 }
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) uint64_t matchesAvx2(const uint8_t* draws, int base, uint8_t t) {
-  const __m256i want = _mm256_set1_epi8(static_cast<char>(t));
-  const auto* from = reinterpret_cast<const __m256i*>(draws + base);
-  const auto low = static_cast<uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(from), want)));
-  const auto high = static_cast<uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(from + 1), want)));
-  return (static_cast<uint64_t>(high) << 32) | low;
-}
-#endif
 
 // Followed back, what ends at k was last moved by the latest exchange that drew k's
 // position, and came from the exchange's other position; before the first exchange every
 // position holds its own number.
-template <uint64_t (*Matches)(const uint8_t*, int, uint8_t)>
-int followBack(const uint8_t* draws, int n, int k) {
+int followBackPortable(const uint8_t* draws, int n, int k) {
   int at = k;
   for (int limit = 2 * n;;) {
     int found = -1;
     for (int block = (limit - 1) >> 6; block >= 0; --block) {
-      uint64_t hits = Matches(draws, 64 * block, static_cast<uint8_t>(at));
-      const int below = limit - 64 * block;
-      if (below < 64) hits &= (uint64_t{1} << below) - 1;
-      if (hits != 0) {
-        found = 64 * block + 63 - __builtin_clzll(hits);
-        break;
+      uint64_t hits = 0;
+#if defined(__SSE2__)
+      const __m128i want = _mm_set1_epi8(static_cast<char>(at));
+      for (int q = 0; q < 4; ++q) {
+        const __m128i v =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(draws + 64 * block + 16 * q));
+        hits |=
+            static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, want))))
+            << (16 * q);
       }
+#else
+      for (int i = 0; i < 64; ++i) hits |= static_cast<uint64_t>(draws[64 * block + i] == at) << i;
+#endif
+      if ((found = highestBelow(hits, 64 * block, limit)) >= 0) break;
     }
     if (found < 0) return at;
     at = draws[found ^ 1];
@@ -155,14 +137,37 @@ int followBack(const uint8_t* draws, int n, int k) {
   }
 }
 
+#if defined(__x86_64__)
+// Its own copy of the walk: code built for AVX2 is not inlined into code built without.
+__attribute__((target("avx2"))) int followBackAvx2(const uint8_t* draws, int n, int k) {
+  int at = k;
+  for (int limit = 2 * n;;) {
+    int found = -1;
+    const __m256i want = _mm256_set1_epi8(static_cast<char>(at));
+    for (int block = (limit - 1) >> 6; block >= 0; --block) {
+      const auto* from = reinterpret_cast<const __m256i*>(draws + 64 * block);
+      const auto low = static_cast<uint32_t>(
+          _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(from), want)));
+      const auto high = static_cast<uint32_t>(
+          _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(from + 1), want)));
+      uint64_t hits = (static_cast<uint64_t>(high) << 32) | low;
+      if ((found = highestBelow(hits, 64 * block, limit)) >= 0) break;
+    }
+    if (found < 0) return at;
+    at = draws[found ^ 1];
+    limit = found & ~1;
+  }
+}
+#endif
+
 }  // namespace
 
 int shuffledAt(const uint8_t* draws, int n, int k) {
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return followBack<matchesAvx2>(draws, n, k);
+  if (avx2) return followBackAvx2(draws, n, k);
 #endif
-  return followBack<matches>(draws, n, k);
+  return followBackPortable(draws, n, k);
 }
 
 }  // namespace velmox

@@ -48,13 +48,18 @@ void listHere(Search& s, int p) {
   findChainsOn(s.g.m, s.g.rng, p, s.st.usableAt[p], fiveKnownAt(s.st, p));
 }
 
-// Nothing reads this list's edgeOrder: the child and any later list shuffle it afresh,
-// and a trace switched on remakes the list from its draws (listAt).
+// Where its first chain is read off the draws (the order of a small board is made faster
+// whole), nothing reads this list's edgeOrder: the child and any later list shuffle it
+// afresh, and a trace switched on remakes the list from its draws (listAt).
+bool orderLater(const Search& s) {
+  return s.st.shortcuts.tracedFirst && s.g.m.edgeCount > smallBoardEdges;
+}
+
 void listFirstChain(Search& s, int p) {
   Model& m = s.g.m;
   s.st.firstOnly[p] = true;
   s.st.listAt[p] = s.g.rng.counter;
-  if (s.st.shortcuts.tracedFirst) {
+  if (orderLater(s)) {
     ++s.st.chainSearches;
     findFirstChainOn(m, s.g.rng, p, s.st.usableAt[p], fiveKnownAt(s.st, p));
     return;
@@ -81,7 +86,7 @@ bool openStream(Search& s, int p) {
   // As for listFirstChain, nothing reads edgeOrder before it is shuffled afresh, and such
   // a node mostly reads its first entry alone: its order is made only if the walk goes far.
   if (!openChainsOn(s.g.m, s.g.rng, p, st.streams[p], st.usableAt[p], fiveKnownAt(st, p),
-                    st.shortcuts.tracedFirst))
+                    orderLater(s)))
     return false;
   ++st.chainSearches;
   nextChain(s.g.m, p, st.streams[p]);

@@ -104,7 +104,13 @@ bool nextChain(Model& m, int p, ChainStream& cs) {
     if (cs.depth == 0) {
       const int n = ix.edgeCount;
       int s = 0;
-      while (cs.next <= n && !has(cs.plan.live, s = startAt(cs, n, cs.next))) ++cs.next;
+      if (cs.ordered) {
+        // The order made: read straight, as most walks of small boards do.
+        while (cs.next <= n && !has(cs.plan.live, cs.order[cs.next])) ++cs.next;
+        if (cs.next <= n) s = cs.order[cs.next];
+      } else {
+        while (cs.next <= n && !has(cs.plan.live, s = startAt(cs, n, cs.next))) ++cs.next;
+      }
       if (cs.next > n) break;
       ++cs.next;
       cs.path[1] = s;

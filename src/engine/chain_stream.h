@@ -19,12 +19,12 @@ struct ChainStream {
   unsigned slots[maxChainLength + 1] = {};
   edgebits::Bits inPath[maxChainLength + 1] = {};
   int16_t order[maxEdges + 1] = {};
+  uint16_t stamp = 0;
+  EdgeMask seen[seenSlots] = {};
   // Where the order is made only when the walk reaches far into it (ordered false): the
   // shuffle's draws, from which its first starts are read one by one.
   bool ordered = true;
   uint8_t draws[shuffleDrawBytes] = {};
-  uint16_t stamp = 0;
-  EdgeMask seen[seenSlots] = {};
 };
 
 // False, with nothing done, where the list can overflow (a width above 99) and must be

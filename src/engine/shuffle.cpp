@@ -22,23 +22,10 @@ const int32_t* fillShuffleDraws(Random& rng, int n, int32_t* blockDraws) {
   return blockDraws + skip;
 }
 
-}  // namespace
-
-void shuffle(Random& rng, int16_t* order, int n) {
-  if (n <= 0) return;
-  if (n > maxEdges) {
-    for (int i = 1; i <= n; ++i) order[i] = static_cast<int16_t>(i);
-    for (int i = 1; i <= n; ++i) {
-      const int a = randomUpTo(rng, n);
-      const int b = randomUpTo(rng, n);
-      const int16_t t = order[a];
-      order[a] = order[b];
-      order[b] = t;
-    }
-    return;
-  }
-  int32_t blockDraws[2 * (maxEdges + 4)];
-  const int32_t* draws = fillShuffleDraws(rng, n, blockDraws);
+// order[1..n] from the identity after the exchanges of draws (two positions each, n at
+// most maxEdges).
+template <typename Draw>
+void exchangeInto(const Draw* draws, int n, int16_t* order) {
   // The exchanges run on 32-bit slots: narrow stores and reloads of the same slots stall.
   alignas(16) int32_t work[maxEdges + 2];
   int i = 0;
@@ -67,6 +54,26 @@ void shuffle(Random& rng, int16_t* order, int n) {
   for (; i <= n; ++i) order[i] = static_cast<int16_t>(work[i]);
 }
 
+}  // namespace
+
+void shuffle(Random& rng, int16_t* order, int n) {
+  if (n <= 0) return;
+  if (n > maxEdges) {
+    for (int i = 1; i <= n; ++i) order[i] = static_cast<int16_t>(i);
+    for (int i = 1; i <= n; ++i) {
+      const int a = randomUpTo(rng, n);
+      const int b = randomUpTo(rng, n);
+      const int16_t t = order[a];
+      order[a] = order[b];
+      order[b] = t;
+    }
+    return;
+  }
+  int32_t blockDraws[2 * (maxEdges + 4)];
+  const int32_t* draws = fillShuffleDraws(rng, n, blockDraws);
+  exchangeInto(draws, n, order);
+}
+
 static_assert(2 * (maxEdges + 4) <= shuffleDrawBytes && maxEdges < 256);
 
 void shuffleDraws(Random& rng, int n, uint8_t* out) {
@@ -87,16 +94,7 @@ void shuffleDraws(Random& rng, int n, uint8_t* out) {
 }
 
 void orderFromDraws(const uint8_t* draws, int n, int16_t* order) {
-  // The exchanges run on 32-bit slots, as in shuffle.
-  alignas(16) int32_t work[maxEdges + 2];
-  for (int i = 0; i <= n; ++i) work[i] = i;
-  for (int j = 0; j < n; ++j) {
-    const int a = draws[2 * j], b = draws[2 * j + 1];
-    const int32_t t = work[a];
-    work[a] = work[b];
-    work[b] = t;
-  }
-  for (int i = 1; i <= n; ++i) order[i] = static_cast<int16_t>(work[i]);
+  exchangeInto(draws, n, order);
 }
 
 namespace {

@@ -76,7 +76,42 @@ void shuffle(Random& rng, int16_t* order, int n) {
 
 static_assert(2 * (maxEdges + 4) <= shuffleDrawBytes && maxEdges < 256);
 
+namespace {
+
+// The draws from the odd one on, where the counter starts inside a block, and 0 past 2n.
+// from holds shuffleDrawBytes bytes beyond skip.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void copyDrawsAvx2(const uint8_t* from, int n, uint8_t* out) {
+  const __m256i count = _mm256_set1_epi8(static_cast<char>(2 * n - 128));
+  const __m256i flip = _mm256_set1_epi8(static_cast<char>(-128));
+  __m256i at = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  for (int i = 0; i < shuffleDrawBytes; i += 32) {
+    // Unsigned byte positions below 2n, compared signed with the top bit flipped.
+    const __m256i kept = _mm256_cmpgt_epi8(count, _mm256_xor_si256(at, flip));
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_and_si256(v, kept));
+    at = _mm256_add_epi8(at, _mm256_set1_epi8(32));
+  }
+}
+#endif
+
+}  // namespace
+
 void shuffleDraws(Random& rng, int n, uint8_t* out) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    // The bytes come straight from the blocks, which a byte fill makes in sixteens.
+    alignas(32) uint8_t blockBytes[shuffleDrawBytes + 32];
+    const int skip = static_cast<int>(rng.counter & 1);
+    randomblocks::fillBytesAvx2(rng.seed, rng.counter >> 1, ((2 * n + skip + 1) / 2 + 15) & ~15, n,
+                                blockBytes);
+    skipRandom(rng, 2 * static_cast<uint64_t>(n));
+    copyDrawsAvx2(blockBytes + skip, n, out);
+    return;
+  }
+#endif
   int32_t blockDraws[2 * (maxEdges + 4)];
   const int32_t* draws = fillShuffleDraws(rng, n, blockDraws);
   int i = 0;

@@ -58,38 +58,62 @@ void fillSse2(uint64_t seed, uint64_t first, int blocks, int n, int32_t* out) {
 }
 
 namespace {
-__attribute__((target("avx2"))) inline __m256i mul64x4(__m256i a, __m256i b, __m256i bHigh) {
-  const __m256i cross =
-      _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(a, 32), b), _mm256_mul_epu32(a, bHigh));
-  return _mm256_add_epi64(_mm256_mul_epu32(a, b), _mm256_slli_epi64(cross, 32));
+
+// A 64-bit product by a constant k, with kSwap holding k's halves exchanged: one 32-bit
+// product gives both cross terms' low halves, which are all the result keeps of them.
+__attribute__((target("avx2"))) inline __m256i mulConstant(__m256i x, __m256i k, __m256i kSwap) {
+  const __m256i cross = _mm256_mullo_epi32(x, kSwap);
+  const __m256i high = _mm256_add_epi64(cross, _mm256_slli_epi64(cross, 32));
+  return _mm256_add_epi64(_mm256_mul_epu32(x, k),
+                          _mm256_and_si256(high, _mm256_set1_epi64x(~0xFFFFFFFFll)));
 }
+
+constexpr uint64_t halvesSwapped(uint64_t k) {
+  return (k << 32) | (k >> 32);
+}
+
+// randomBlock for four consecutive blocks, z holding their sums of seed and golden
+// multiples; z moves on to the next four.
+__attribute__((target("avx2"))) inline __m256i fourBlocks(__m256i& z) {
+  const __m256i a = _mm256_set1_epi64x(static_cast<long long>(mixA));
+  const __m256i b = _mm256_set1_epi64x(static_cast<long long>(mixB));
+  const __m256i aSwap = _mm256_set1_epi64x(static_cast<long long>(halvesSwapped(mixA)));
+  const __m256i bSwap = _mm256_set1_epi64x(static_cast<long long>(halvesSwapped(mixB)));
+  __m256i y = z;
+  z = _mm256_add_epi64(z, _mm256_set1_epi64x(static_cast<long long>(4 * golden)));
+  y = mulConstant(_mm256_xor_si256(y, _mm256_srli_epi64(y, 30)), a, aSwap);
+  y = mulConstant(_mm256_xor_si256(y, _mm256_srli_epi64(y, 27)), b, bSwap);
+  return _mm256_xor_si256(y, _mm256_srli_epi64(y, 31));
+}
+
+__attribute__((target("avx2"))) inline __m256i firstFour(uint64_t seed, uint64_t first) {
+  const uint64_t base = seed + (first + 1) * golden;
+  return _mm256_set_epi64x(
+      static_cast<long long>(base + 3 * golden), static_cast<long long>(base + 2 * golden),
+      static_cast<long long>(base + golden), static_cast<long long>(base));
+}
+
+// The eight draws of four blocks mapped to 1..n for n below 256: each 32-bit half holds
+// its draw in bits 8..31, and the draw times n fits 32 bits.
+__attribute__((target("avx2"))) inline __m256i smallDraws(__m256i z, __m256i n) {
+  return _mm256_add_epi32(
+      _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(z, 8), n), 24), _mm256_set1_epi32(1));
+}
+
 }  // namespace
 
 __attribute__((target("avx2"))) void fillAvx2(uint64_t seed, uint64_t first, int blocks, int n,
                                               int32_t* out) {
-  const __m256i a = _mm256_set1_epi64x(static_cast<long long>(mixA));
-  const __m256i b = _mm256_set1_epi64x(static_cast<long long>(mixB));
-  const __m256i aHigh = _mm256_srli_epi64(a, 32), bHigh = _mm256_srli_epi64(b, 32);
   const __m256i field = _mm256_set1_epi64x(0xFFFFFF), upTo = _mm256_set1_epi64x(n);
   const __m256i one = _mm256_set1_epi64x(1);
   const bool small = n < 256;
-  const __m256i upTo32 = _mm256_set1_epi32(n), one32 = _mm256_set1_epi32(1);
-  const __m256i step = _mm256_set1_epi64x(static_cast<long long>(4 * golden));
-  const uint64_t base = seed + (first + 1) * golden;
-  __m256i z0 = _mm256_set_epi64x(
-      static_cast<long long>(base + 3 * golden), static_cast<long long>(base + 2 * golden),
-      static_cast<long long>(base + golden), static_cast<long long>(base));
+  const __m256i upTo32 = _mm256_set1_epi32(n);
+  __m256i z0 = firstFour(seed, first);
   for (int j = 0; j < blocks; j += 4) {
-    __m256i z = z0;
-    z0 = _mm256_add_epi64(z0, step);
-    z = mul64x4(_mm256_xor_si256(z, _mm256_srli_epi64(z, 30)), a, aHigh);
-    z = mul64x4(_mm256_xor_si256(z, _mm256_srli_epi64(z, 27)), b, bHigh);
-    z = _mm256_xor_si256(z, _mm256_srli_epi64(z, 31));
+    const __m256i z = fourBlocks(z0);
     __m256i upToN;
     if (small) {
-      // Each 32-bit half holds its draw in bits 8..31, and field times n fits 32 bits.
-      upToN = _mm256_add_epi32(
-          _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(z, 8), upTo32), 24), one32);
+      upToN = smallDraws(z, upTo32);
     } else {
       const __m256i even = _mm256_and_si256(_mm256_srli_epi64(z, 8), field);
       const __m256i odd = _mm256_srli_epi64(z, 40);
@@ -100,6 +124,25 @@ __attribute__((target("avx2"))) void fillAvx2(uint64_t seed, uint64_t first, int
       upToN = _mm256_or_si256(evenUpTo, _mm256_slli_epi64(oddUpTo, 32));
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * j), upToN);
+  }
+}
+
+__attribute__((target("avx2"))) void fillBytesAvx2(uint64_t seed, uint64_t first, int blocks,
+                                                   int n, uint8_t* out) {
+  const __m256i upTo32 = _mm256_set1_epi32(n);
+  // The packs work within 128-bit lanes: the dwords of four blocks' bytes come out in the
+  // order 0, 2, 4, 6, 1, 3, 5, 7.
+  const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  __m256i z = firstFour(seed, first);
+  for (int j = 0; j < blocks; j += 16) {
+    const __m256i d0 = smallDraws(fourBlocks(z), upTo32);
+    const __m256i d1 = smallDraws(fourBlocks(z), upTo32);
+    const __m256i d2 = smallDraws(fourBlocks(z), upTo32);
+    const __m256i d3 = smallDraws(fourBlocks(z), upTo32);
+    const __m256i bytes =
+        _mm256_packus_epi16(_mm256_packs_epi32(d0, d1), _mm256_packs_epi32(d2, d3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * j),
+                        _mm256_permutevar8x32_epi32(bytes, inOrder));
   }
 }
 

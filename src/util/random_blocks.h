@@ -13,6 +13,8 @@ void fillScalar(uint64_t seed, uint64_t first, int blocks, int n, int32_t* out);
 #if defined(__x86_64__)
 void fillSse2(uint64_t seed, uint64_t first, int blocks, int n, int32_t* out);
 void fillAvx2(uint64_t seed, uint64_t first, int blocks, int n, int32_t* out);  // needs AVX2
+// The same draws as bytes, for n below 256 and blocks a multiple of 16; needs AVX2.
+void fillBytesAvx2(uint64_t seed, uint64_t first, int blocks, int n, uint8_t* out);
 #endif
 
 // The fastest fill this processor runs.

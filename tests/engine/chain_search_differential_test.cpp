@@ -399,5 +399,30 @@ TEST(ChainSearchDifferential, ShuffleMatchesTheLiteralExchanges) {
   }
 }
 
+// The bytes the first chain is traced from: the exchanges' positions in draw order, 0 past
+// them, the generator moved on as shuffle moves it; the order made or read from them is
+// shuffle's.
+TEST(ChainSearchDifferential, ShuffleDrawsAreTheExchangesPositions) {
+  for (int n : {1, 2, 3, 40, 49, 97, 110}) {
+    for (uint64_t skip : {0, 1, 2, 3}) {
+      Random drawn, single, shuffled;
+      seedRandom(drawn, 7 + n);
+      skipRandom(drawn, skip);
+      single = shuffled = drawn;
+      uint8_t draws[shuffleDrawBytes];
+      std::memset(draws, 0xEE, sizeof draws);
+      shuffleDraws(drawn, n, draws);
+      for (int i = 0; i < 2 * n; ++i) ASSERT_EQ(draws[i], randomUpTo(single, n)) << n << " " << i;
+      for (int i = 2 * n; i < shuffleDrawBytes; ++i) ASSERT_EQ(draws[i], 0) << n << " " << i;
+      EXPECT_EQ(drawn.counter, single.counter) << n;
+      int16_t order[maxEdges + 1] = {}, made[maxEdges + 1] = {};
+      shuffle(shuffled, order, n);
+      orderFromDraws(draws, n, made);
+      EXPECT_EQ(0, std::memcmp(order, made, sizeof order)) << n;
+      for (int k = 1; k <= n; ++k) ASSERT_EQ(shuffledAt(draws, n, k), order[k]) << n << " " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmox

@@ -51,5 +51,28 @@ TEST(RandomUpToMany, EveryBlockFillAgreesWithTheGenerator) {
   }
 }
 
+#if defined(__x86_64__)
+TEST(RandomUpToMany, ByteFillAgreesWithTheGenerator) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+  Random rng;
+  seedRandom(rng, 4343);
+  for (int n : {1, 2, 40, 110, 255}) {
+    for (uint64_t first : {0ull, 5ull, 1ull << 40}) {
+      for (int blocks : {16, 112}) {
+        uint8_t out[2 * 112 + 1];
+        out[2 * blocks] = 0xA5;
+        randomblocks::fillBytesAvx2(rng.seed, first, blocks, n, out);
+        for (int j = 0; j < blocks; ++j) {
+          const uint64_t z = randomBlock(rng.seed, first + static_cast<uint64_t>(j));
+          ASSERT_EQ(out[2 * j], drawUpTo(blockDraw(z, false), n)) << n << " " << j;
+          ASSERT_EQ(out[2 * j + 1], drawUpTo(blockDraw(z, true), n)) << n << " " << j;
+        }
+        EXPECT_EQ(out[2 * blocks], 0xA5) << "wrote past the end";
+      }
+    }
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace velmox

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "ai/search_steps.h"
 #include "ai/shortcuts/leaf_probe.h"
@@ -158,6 +160,87 @@ TEST(FiveSetFamily, FamilyCountIsABoundOfTheConnectedFivesOneMoveAway) {
       }
   EXPECT_GT(compared, 100);
   EXPECT_GT(beyondOnePerEdge, 10);
+}
+
+// Every connected five-set within usable, by brute force.
+std::vector<edgebits::Bits> allFives(const ChainIndex& ix, edgebits::Bits usable) {
+  std::vector<edgebits::Bits> out;
+  auto grow = [&](auto& self, edgebits::Bits set, int size, int lowest) -> void {
+    if (size == maxChainLength) {
+      if (std::find(out.begin(), out.end(), set) == out.end()) out.push_back(set);
+      return;
+    }
+    edgebits::Bits around = 0;
+    for (edgebits::Bits rest = set; rest != 0; rest &= rest - 1)
+      around |= edgebits::bits(ix.neighbourMask[edgebits::lowest(rest)]);
+    for (edgebits::Bits add = around & usable & ~set; add != 0; add &= add - 1)
+      if (edgebits::lowest(add) > lowest) self(self, set | edgebits::bitOf(edgebits::lowest(add)), size + 1, lowest);
+  };
+  for (edgebits::Bits rest = usable; rest != 0; rest &= rest - 1)
+    grow(grow, edgebits::bitOf(edgebits::lowest(rest)), 1, edgebits::lowest(rest));
+  return out;
+}
+
+bool connectedSet(const ChainIndex& ix, edgebits::Bits set) {
+  edgebits::Bits reached = edgebits::bitOf(edgebits::lowest(set));
+  for (edgebits::Bits grew = reached; grew != 0;) {
+    edgebits::Bits next = 0;
+    for (edgebits::Bits rest = grew; rest != 0; rest &= rest - 1)
+      next |= edgebits::bits(ix.neighbourMask[edgebits::lowest(rest)]);
+    grew = next & set & ~reached;
+    reached |= grew;
+  }
+  return reached == set;
+}
+
+// On the grid an edge touching a set at one edge alone meets it at a corner no other edge of
+// the set reaches, so that edge can go and leave the set connected: with every such edge
+// known, the family's count is exactly the five-sets holding a whole set of the family, or
+// four of its edges that stay connected without the fifth, one move away too.
+TEST(FiveSetFamily, FamilyCountIsTheSetsHoldingFourConnectedEdgesOfOne) {
+  Random rng;
+  seedRandom(rng, 12);
+  int compared = 0, beyondLeaves = 0;
+  for (int rows : {4, 6})
+    for (uint64_t seed = 1; seed <= 2; ++seed)
+      for (int usable = 12; usable <= 60; usable += 12) {
+        auto m = makeBoard(rows, rows + 2, seed);
+        if (usable > usableCount(*m, 1)) continue;
+        keepUsable(*m, 1, usable, rng);
+        const ChainIndex& ix = m->chainIndex;
+        FiveFamily f;
+        f.count = 0;
+        fillFives(*m, 1, f, FiveFamily::most);
+        for (int i = 0; i < f.count; ++i) {
+          int joined = 0;
+          for (edgebits::Bits rest = edgebits::bits(f.set[i]); rest != 0; rest &= rest - 1)
+            joined += connectedSet(ix, edgebits::bits(f.set[i]) & ~edgebits::bitOf(edgebits::lowest(rest)));
+          ASSERT_EQ(f.removable[i], joined);
+          // More than the two ends of a chain.
+          if (joined > 2) ++beyondLeaves;
+        }
+        m->moveWidth = 8;
+        everyMove(*m, rng, 1, [&](const MoveRecord& move) {
+          edgebits::Bits moved = 0;
+          for (int k = 1; k <= move[0]; ++k) moved |= edgebits::bitOf(move[k]);
+          const auto left = usableEdges(*m, 2);
+          int expected = 0;
+          for (const edgebits::Bits five : allFives(ix, left)) {
+            for (int i = 0; i < f.count; ++i) {
+              const edgebits::Bits set = edgebits::bits(f.set[i]);
+              const edgebits::Bits common = five & set;
+              if ((set & moved) != 0) continue;
+              const int shared = edgebits::population(common);
+              if (shared == maxChainLength || (shared == maxChainLength - 1 && connectedSet(ix, common))) ++expected;
+            }
+          }
+          ASSERT_EQ(familyFives(f, left, moved), expected)
+              << rows << " rows, seed " << seed << ", " << usable << " usable";
+          ++compared;
+        });
+      }
+  EXPECT_GT(compared, 30);
+  EXPECT_GT(beyondLeaves, 10);
 }
 
 // The five-sets of one group weighed by what each leaves, against the list of five-edge

@@ -60,7 +60,7 @@ struct FiveCount {
 // For a set S of the family and a usable edge x touching it, S and x make a connected set
 // of six, whose spanning tree has a leaf y other than x; without y it is a connected
 // five-set holding x and four edges of S. So is S less any edge y whose removal leaves S
-// connected (r of them are known, at least 2: the leaves of the tree S grew by), with x, when x
+// connected (r of them, at least 2: the leaves of any tree spanning S), with x, when x
 // touches an edge of S other than y: every such y where x touches two edges of S, all but one where
 // it touches one. Those sets differ for different x and y (each holds its own x, outside S, and
 // lacks its own y), differ from S, and, the sets being disjoint, a set holding four edges of S is
@@ -207,36 +207,29 @@ int connectedFives(const ChainIndex& ix, Bits usable, int cap) {
   return connectedFivesCounted(ix, usable, cap, PortableCount{});
 }
 
-Bits growFive(const ChainIndex& ix, Bits start, Bits within, int& size, Bits* grew) {
+Bits growFive(const ChainIndex& ix, Bits start, Bits within, int& size) {
   // Breadth first: every prefix of the order is connected.
-  Bits set = start, parents = 0;
+  Bits set = start;
   size = 1;
   for (Bits frontier = set; frontier != 0 && size < maxChainLength;) {
     Bits added = bits(ix.neighbourMask[lowest(frontier)]) & within & ~set;
-    if (added != 0) parents |= bitOf(lowest(frontier));
     frontier &= frontier - 1;
     for (; added != 0 && size < maxChainLength; added &= added - 1, ++size) {
       set |= bitOf(lowest(added));
       frontier |= bitOf(lowest(added));
     }
   }
-  if (grew != nullptr) *grew = parents;
   return set;
 }
 
-// An edge that no other joined the set through is a leaf of the tree the growth made, and
-// the set without it stays connected.
-int collectFives(const ChainIndex& ix, Bits remaining, int need, EdgeMask* out,
-                 uint8_t* removable) {
+int collectFives(const ChainIndex& ix, Bits remaining, int need, EdgeMask* out) {
   int found = 0;
   while (remaining != 0 && found < need) {
     int size = 0;
-    Bits grew = 0;
-    const Bits set = growFive(ix, bitOf(lowest(remaining)), remaining, size, &grew);
+    const Bits set = growFive(ix, bitOf(lowest(remaining)), remaining, size);
     remaining &= ~set;
     if (size == maxChainLength) {
       if (out != nullptr) out[found] = edgeMask(set);
-      if (removable != nullptr) removable[found] = static_cast<uint8_t>(population(set & ~grew));
       ++found;
     }
   }
@@ -270,20 +263,68 @@ void fillFives(Model& m, int p, FiveFamily& f, int want) {
   fillFivesIn(m.chainIndex, usableEdges(m, p), f, want);
 }
 
+namespace {
+
+// For each graph on five slots (bit q for the q-th of the pairs (0, 1), (0, 2), ...,
+// (3, 4)), how many slots can each go and leave the other four connected.
+constexpr auto removableSlots = [] {
+  struct {
+    uint8_t count[1 << 10];
+  } t{};
+  for (int graph = 0; graph < (1 << 10); ++graph) {
+    int touching[maxChainLength] = {};
+    for (int a = 0, pair = 0; a < maxChainLength; ++a)
+      for (int b = a + 1; b < maxChainLength; ++b, ++pair)
+        if ((graph >> pair) & 1) {
+          touching[a] |= 1 << b;
+          touching[b] |= 1 << a;
+        }
+    int count = 0;
+    for (int gone = 0; gone < maxChainLength; ++gone) {
+      const int rest = ((1 << maxChainLength) - 1) & ~(1 << gone);
+      int reached = rest & -rest;
+      for (int step = 0; step < maxChainLength; ++step) {
+        int next = reached;
+        for (int a = 0; a < maxChainLength; ++a)
+          if ((reached >> a) & 1) next |= touching[a];
+        reached = next & rest;
+      }
+      count += reached == rest ? 1 : 0;
+    }
+    t.count[graph] = static_cast<uint8_t>(count);
+  }
+  return t;
+}();
+
+}  // namespace
+
 void fillFivesIn(const ChainIndex& ix, Bits usable, FiveFamily& f, int want) {
   Bits covered = 0;
   for (int i = 0; i < f.count; ++i) covered |= bits(f.set[i]);
   const int kept = f.count;
   if (kept < want)
     f.count = static_cast<int8_t>(
-        kept + collectFives(ix, usable & ~covered, want - kept, f.set + kept, f.removable + kept));
+        kept + collectFives(ix, usable & ~covered, want - kept, f.set + kept));
   for (int i = kept; i < f.count; ++i) {
     const Bits set = bits(f.set[i]);
+    Bits around[maxChainLength];
+    int edge[maxChainLength];
+    int k = 0;
+    for (Bits rest = set; rest != 0; rest &= rest - 1, ++k) {
+      edge[k] = lowest(rest);
+      around[k] = bits(ix.neighbourMask[edge[k]]);
+    }
+    // Every edge whose removal leaves the set connected, not only the leaves of the tree it
+    // grew by: each one more adds a set for every edge touching the set.
+    int graph = 0;
+    for (int a = 0, pair = 0; a < maxChainLength; ++a)
+      for (int b = a + 1; b < maxChainLength; ++b, ++pair)
+        graph |= ((around[a] & bitOf(edge[b])) != 0 ? 1 : 0) << pair;
+    f.removable[i] = removableSlots.count[graph];
     Bits near = 0, twice = 0;
-    for (Bits rest = set; rest != 0; rest &= rest - 1) {
-      const Bits around = bits(ix.neighbourMask[lowest(rest)]);
-      twice |= near & around;
-      near |= around;
+    for (k = 0; k < maxChainLength; ++k) {
+      twice |= near & around[k];
+      near |= around[k];
     }
     f.near[i] = edgeMask(near & ~set);
     f.multi[i] = edgeMask(twice & ~set);

@@ -13,17 +13,13 @@ constexpr int childNeeds = 6;
 constexpr int parentHands = childNeeds + maxChainLength;
 
 // A connected set grown breadth first from the edge start within within, up to five
-// edges; size tells how many it reached, and grew (when not null) receives the edges
-// through which others joined it.
+// edges; size tells how many it reached.
 edgebits::Bits growFive(const ChainIndex& ix, edgebits::Bits start, edgebits::Bits within,
-                        int& size, edgebits::Bits* grew = nullptr);
+                        int& size);
 
 // Greedy disjoint connected five-sets within remaining, at most need of them, into out
 // (when not null); their number. Needs symmetric, claw-free lists for a set to be a chain.
-// removable (when not null) receives, for each set, how many of its edges it can lose and
-// stay connected, as far as its growth shows (at least 2).
-int collectFives(const ChainIndex& ix, edgebits::Bits remaining, int need, EdgeMask* out,
-                 uint8_t* removable = nullptr);
+int collectFives(const ChainIndex& ix, edgebits::Bits remaining, int need, EdgeMask* out);
 
 // The number of connected sets of five edges within usable, counted up to cap: each set
 // once, not each chain. With symmetric, claw-free lists it is the length of the list of

@@ -29,11 +29,13 @@ Bits nearby(const ChainIndex& ix, Bits set, Bits group) {
   return seen;
 }
 
-// A connected piece of five edges or more of rest, or 0.
+// Five edges or more of rest, connected, or 0: a piece flooded only until it shows five,
+// the pieces below that size whole.
 Bits pieceOfFive(const ChainIndex& ix, Bits rest) {
-  for (Bits remaining = rest; remaining != 0;) {
-    const Bits piece = groupAt(ix, lowest(remaining), rest);
-    if (population(piece) >= maxChainLength) return piece;
+  for (Bits remaining = rest; population(remaining) >= maxChainLength;) {
+    int size = 0;
+    const Bits piece = floodGroup(ix, bitOf(lowest(remaining)), rest, size, maxChainLength);
+    if (size >= maxChainLength) return piece;
     remaining &= ~piece;
   }
   return 0;
@@ -69,7 +71,7 @@ int farFivesIn(const ChainIndex& ix, Bits group, int want, Bits* out, Bits* near
     const Bits piece = pieceOfFive(ix, far);
     if (piece == 0) break;
     if (found + 1 == want && out == nullptr) return want;
-    // A piece of five edges or more grows a set of five from any of its edges.
+    // Five connected edges or more grow a set of five from any of their edges.
     const Bits away = farthestFrom(ix, set, group) & piece;
     set = growFive(ix, bitOf(lowest(away != 0 ? away : piece)), piece, size);
     if (out != nullptr) out[found] = set;

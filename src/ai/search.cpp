@@ -399,7 +399,8 @@ void UntryMove(Search& s, int p, int i) {
   Model& m = s.g.m;
   s.display.dimTryLine(p);
   if (s.st.tryRemoved[p]) {
-    const MoveRecord& move = m.plyMoves[p][i];
+    // A copy: the board's stores could otherwise be taken to change the move under them.
+    const MoveRecord move = m.plyMoves[p][i];
     for (int k = 1; k <= move[0]; ++k) m.plyBoard[p][move[k]] = present;
     s.st.tryRemoved[p] = false;
   }

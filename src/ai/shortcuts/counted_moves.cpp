@@ -316,16 +316,17 @@ bool passCountingChild(Search& s, int p, int i) {
   if (2 + childServices * static_cast<uint32_t>(width) > quietServices(s)) return false;
   const Bits moved = edgesOf(m.plyMoves[p][i]);
   const Bits usable = st.usableAt[p] & ~moved;
-  // The child keeps those its move missed and looks for more as inheritFarFives does.
-  FarFives far;
+  // The child keeps those its move missed and looks for more as inheritFarFives does, in
+  // the slot it would take them from (a local set would be cleared first, at some cost).
+  FarFives& far = st.farGiven[p + 1];
   keepFarFives(st.farFives[p], moved, far);
   if (far.count < 3) addFarFives(m.chainIndex, usable, 3, far);
   if (far.count < 3) {
     // The child, entered as written, takes them rather than look again.
-    st.farGiven[p + 1] = far;
     st.farGivenFor[p + 1] = usable;
     return false;
   }
+  far.count = -1;
   const int moves = fivesUpToAfter(memoOf(st), m.chainIndex, st.fives[p], usable, moved, width);
   if (moves < 2) return false;
   const uint32_t services = 2 + childServices * static_cast<uint32_t>(moves);

@@ -110,12 +110,16 @@ void findFarFives(const ChainIndex& ix, Bits usable, int want, FarFives& f) {
 }  // namespace
 
 void keepFarFives(const FarFives& from, Bits moved, FarFives& kept) {
-  kept.count = 0;
-  for (int i = 0; i < from.count; ++i) {
-    kept.set[kept.count] = from.set[i];
-    kept.near[kept.count] = from.near[i];
-    kept.count = static_cast<int8_t>(kept.count + ((bits(from.set[i]) & moved) == 0 ? 1 : 0));
+  // As keepUnbroken: the sets kept are found first, then copied.
+  uint32_t whole = 0;
+  for (int i = 0; i < from.count; ++i) whole |= ((bits(from.set[i]) & moved) == 0 ? 1u : 0u) << i;
+  int count = 0;
+  for (; whole != 0; whole &= whole - 1, ++count) {
+    const int i = __builtin_ctz(whole);
+    kept.set[count] = from.set[i];
+    kept.near[count] = from.near[i];
   }
+  kept.count = static_cast<int8_t>(count);
 }
 
 int farFivesMissed(const FarFives& f, Bits moved, int enough) {

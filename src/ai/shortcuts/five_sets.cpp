@@ -242,16 +242,20 @@ int collectFives(const ChainIndex& ix, Bits remaining, int need, EdgeMask* out) 
 // kept ones. Removing edges never joins two groups, so sets of different groups stay in
 // different groups.
 void keepUnbroken(const FiveFamily& parent, Bits moved, FiveFamily& child) {
+  // The sets kept are found before any is copied: a copy placed by a count that waits on
+  // each set's test holds up the reads after it.
+  static_assert(FiveFamily::most <= 32);
+  uint32_t whole = 0;
+  for (int i = 0; i < parent.count; ++i)
+    whole |= ((bits(parent.set[i]) & moved) == 0 ? 1u : 0u) << i;
   int kept = 0;
-  // Each set is copied and then kept or written over: which sets a move breaks cannot be
-  // foretold, and a branch on it is mostly mispredicted.
-  for (int i = 0; i < parent.count; ++i) {
+  for (; whole != 0; whole &= whole - 1, ++kept) {
+    const int i = __builtin_ctz(whole);
     child.set[kept] = parent.set[i];
     child.near[kept] = parent.near[i];
     child.multi[kept] = parent.multi[i];
     child.removable[kept] = parent.removable[i];
     child.group[kept] = parent.group[i];
-    kept += (bits(parent.set[i]) & moved) == 0 ? 1 : 0;
   }
   child.count = static_cast<int8_t>(kept);
 }

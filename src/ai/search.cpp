@@ -310,7 +310,7 @@ void SearchNode(Search& s) {
   SearchState& st = s.st;
   if (st.searchInterrupted) return;
   ++st.nodes;
-  s.display.takeTraceLevel();
+  s.display.takeTraceLevel(s.g.s.debugLevel);
   serve(s);
   const int p = ++st.ply;
   fillInCountedTry(s, p - 1);

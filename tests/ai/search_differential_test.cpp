@@ -55,16 +55,12 @@ class RecordingDisplay : public SearchDisplay {
   Settings* settings = nullptr;
   int64_t traceFrom = 0, traceTo = 0;
   // The trace as the screen would show it: each try and node line with the list's count.
-  void takeTraceLevel() override { level_ = settings->debugLevel; }
-  bool tracing() const override { return level_ > 0; }
-  void tryLine(int p, bool ok) override {
-    if (level_ <= 0) return;
+  void onTryLine(int p, bool ok) override {
     shown.push_back("try " + std::to_string(p) + " " +
                     moveText(m_, m_.plyMoves[p][st_.tryIndex[p]].data(), false) + " of " +
                     std::to_string(chainCount(m_.plyMoves[p])) + (ok ? "" : " failed"));
   }
-  void nodeLine(int p) override {
-    if (level_ <= 0) return;
+  void onNodeLine(int p) override {
     shown.push_back("node " + std::to_string(p) + " " + std::to_string(st_.plyScore[p]) + " " +
                     std::to_string(st_.plyLo[p]) + ".." + std::to_string(st_.plyHi[p]) + " of " +
                     std::to_string(chainCount(m_.plyMoves[p])));
@@ -87,7 +83,6 @@ class RecordingDisplay : public SearchDisplay {
   const SearchState& st_;
   testing::HeadlessPlatform& hp_;
   bool escPressed_ = false, traceOn_ = false;
-  int level_ = 0;
 };
 
 struct Outcome {

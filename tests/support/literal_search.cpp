@@ -30,7 +30,7 @@ struct Literal {
   void node() {
     if (st.searchInterrupted) return;
     ++st.nodes;
-    s.display.takeTraceLevel();
+    s.display.takeTraceLevel(s.g.s.debugLevel);
     serve();
     const int p = ++st.ply;
     copyPly(m, p);

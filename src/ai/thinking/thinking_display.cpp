@@ -26,46 +26,39 @@ void ThinkingDisplay::showPrincipalLines() {
   showPrincipalLinesOn(g_, st_);
 }
 
-void ThinkingDisplay::drawPly(int p) {
-  if (traceLevel_ <= 0) return;
+void ThinkingDisplay::onDrawPly(int p) {
   flushCounter();
   drawBoard(g_, g_.m.plyBoard[p]);
 }
 
-void ThinkingDisplay::tryLine(int p, bool ok) {
-  if (traceLevel_ <= 0) return;
+void ThinkingDisplay::onTryLine(int p, bool ok) {
   flushCounter();
   writeTryLine(g_, st_, p, ok);
 }
 
-void ThinkingDisplay::afterValidTry(int p) {
-  if (traceLevel_ <= 0) return;
-  drawPly(p);
-  if (traceLevel_ == 2) waitForKey(g_.p);
+void ThinkingDisplay::onAfterValidTry(int p) {
+  onDrawPly(p);
+  if (traceLevel() == 2) waitForKey(g_.p);
 }
 
-void ThinkingDisplay::failedTry(int p) {
-  if (traceLevel_ <= 0) return;
+void ThinkingDisplay::onFailedTry(int p) {
   flushCounter();
   writeFailedTry(g_, st_, p);
-  drawPly(p);
+  onDrawPly(p);
   waitForKey(g_.p);
 }
 
-void ThinkingDisplay::window(int p) {
-  if (traceLevel_ <= 0) return;
+void ThinkingDisplay::onWindow(int p) {
   flushCounter();
   writeWindow(g_, st_, p);
 }
 
-void ThinkingDisplay::nodeLine(int p) {
-  if (traceLevel_ <= 0) return;
+void ThinkingDisplay::onNodeLine(int p) {
   flushCounter();
   writeNodeLine(g_, st_, p);
 }
 
-void ThinkingDisplay::dimTryLine(int p) {
-  if (traceLevel_ <= 0) return;
+void ThinkingDisplay::onDimTryLine(int p) {
   flushCounter();
   dimTryLineOn(g_, p);
 }
@@ -76,7 +69,7 @@ void ThinkingDisplay::drawGameBoard(const BoardState& board) {
 }
 
 void ThinkingDisplay::noMoveFound() {
-  if (traceLevel_ <= 0) return;
+  if (!tracing()) return;
   flushCounter();
   writeNoMoveFound(g_);
   waitForKey(g_.p);

@@ -19,30 +19,26 @@ class ThinkingDisplay : public SearchDisplay {
   void evaluationCounter() override { counterPending_ = true; }
   void beforeSend() override { flushCounter(); }
 
-  void takeTraceLevel() override { traceLevel_ = g_.s.debugLevel; }
-  bool tracing() const override { return traceLevel_ > 0; }
-  void drawPly(int p) override;
-  void tryLine(int p, bool ok) override;
-  void afterValidTry(int p) override;
-  void failedTry(int p) override;
-  void window(int p) override;
-  void nodeLine(int p) override;
-  void dimTryLine(int p) override;
-
   void drawGameBoard(const BoardState& board) override;
   void noMoveFound() override;
 
   bool acceptBestMove() override;
   bool confirmAbort() override;
 
-  int traceLevel() const { return traceLevel_; }
+ protected:
+  void onDrawPly(int p) override;
+  void onTryLine(int p, bool ok) override;
+  void onAfterValidTry(int p) override;
+  void onFailedTry(int p) override;
+  void onWindow(int p) override;
+  void onNodeLine(int p) override;
+  void onDimTryLine(int p) override;
 
  private:
   void flushCounter();
 
   GameContext& g_;
   const SearchState& st_;
-  int traceLevel_ = 0;
   bool counterPending_ = false;
 };
 

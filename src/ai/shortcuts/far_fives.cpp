@@ -29,12 +29,13 @@ Bits nearby(const ChainIndex& ix, Bits set, Bits group) {
   return seen;
 }
 
-// Five edges or more of rest, connected, or 0: a piece flooded only until it shows five,
-// the pieces below that size whole.
-Bits pieceOfFive(const ChainIndex& ix, Bits rest) {
+// A connected piece of five edges or more of rest, or 0. A piece flooded only until it
+// shows five (enough = maxChainLength) holds the first layers of the flood from its lowest
+// edge, and so every edge a growth of five from there takes.
+Bits pieceOfFive(const ChainIndex& ix, Bits rest, int enough = wholeGroup) {
   for (Bits remaining = rest; population(remaining) >= maxChainLength;) {
     int size = 0;
-    const Bits piece = floodGroup(ix, bitOf(lowest(remaining)), rest, size, maxChainLength);
+    const Bits piece = floodGroup(ix, bitOf(lowest(remaining)), rest, size, enough);
     if (size >= maxChainLength) return piece;
     remaining &= ~piece;
   }
@@ -71,7 +72,7 @@ int farFivesIn(const ChainIndex& ix, Bits group, int want, Bits* out, Bits* near
     const Bits piece = pieceOfFive(ix, far);
     if (piece == 0) break;
     if (found + 1 == want && out == nullptr) return want;
-    // Five connected edges or more grow a set of five from any of their edges.
+    // A piece of five edges or more grows a set of five from any of its edges.
     const Bits away = farthestFrom(ix, set, group) & piece;
     set = growFive(ix, bitOf(lowest(away != 0 ? away : piece)), piece, size);
     if (out != nullptr) out[found] = set;
@@ -133,7 +134,7 @@ void addFarFives(const ChainIndex& ix, Bits usable, int want, FarFives& f) {
   Bits far = usable;
   for (int i = 0; i < f.count; ++i) far &= ~bits(f.near[i]);
   while (f.count < want) {
-    const Bits piece = pieceOfFive(ix, far);
+    const Bits piece = pieceOfFive(ix, far, maxChainLength);
     if (piece == 0) return;
     int size = 0;
     const Bits set = growFive(ix, bitOf(lowest(piece)), piece, size);

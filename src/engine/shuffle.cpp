@@ -78,8 +78,8 @@ static_assert(2 * (maxEdges + 4) <= shuffleDrawBytes && maxEdges < 256);
 
 namespace {
 
-// The draws from the odd one on, where the counter starts inside a block, and 0 past 2n.
-// from holds shuffleDrawBytes bytes beyond skip.
+// out[i] = from[i] for the 2n draws, 0 after them up to shuffleDrawBytes; from holds that
+// many bytes.
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void copyDrawsAvx2(const uint8_t* from, int n, uint8_t* out) {
   const __m256i count = _mm256_set1_epi8(static_cast<char>(2 * n - 128));

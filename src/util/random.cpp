@@ -88,16 +88,16 @@ __attribute__((target("avx2"))) inline __m256i fourBlocks(__m256i& z) {
 
 __attribute__((target("avx2"))) inline __m256i firstFour(uint64_t seed, uint64_t first) {
   const uint64_t base = seed + (first + 1) * golden;
-  return _mm256_set_epi64x(
-      static_cast<long long>(base + 3 * golden), static_cast<long long>(base + 2 * golden),
-      static_cast<long long>(base + golden), static_cast<long long>(base));
+  return _mm256_set_epi64x(static_cast<long long>(base + 3 * golden),
+                           static_cast<long long>(base + 2 * golden),
+                           static_cast<long long>(base + golden), static_cast<long long>(base));
 }
 
 // The eight draws of four blocks mapped to 1..n for n below 256: each 32-bit half holds
 // its draw in bits 8..31, and the draw times n fits 32 bits.
 __attribute__((target("avx2"))) inline __m256i smallDraws(__m256i z, __m256i n) {
-  return _mm256_add_epi32(
-      _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(z, 8), n), 24), _mm256_set1_epi32(1));
+  return _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(z, 8), n), 24),
+                          _mm256_set1_epi32(1));
 }
 
 }  // namespace
@@ -127,11 +127,11 @@ __attribute__((target("avx2"))) void fillAvx2(uint64_t seed, uint64_t first, int
   }
 }
 
-__attribute__((target("avx2"))) void fillBytesAvx2(uint64_t seed, uint64_t first, int blocks,
-                                                   int n, uint8_t* out) {
+__attribute__((target("avx2"))) void fillBytesAvx2(uint64_t seed, uint64_t first, int blocks, int n,
+                                                   uint8_t* out) {
   const __m256i upTo32 = _mm256_set1_epi32(n);
-  // The packs work within 128-bit lanes: the dwords of four blocks' bytes come out in the
-  // order 0, 2, 4, 6, 1, 3, 5, 7.
+  // The packs work within 128-bit lanes: the draws come out four by four in the order 0,
+  // 2, 4, 6, 1, 3, 5, 7.
   const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   __m256i z = firstFour(seed, first);
   for (int j = 0; j < blocks; j += 16) {

@@ -174,7 +174,8 @@ std::vector<edgebits::Bits> allFives(const ChainIndex& ix, edgebits::Bits usable
     for (edgebits::Bits rest = set; rest != 0; rest &= rest - 1)
       around |= edgebits::bits(ix.neighbourMask[edgebits::lowest(rest)]);
     for (edgebits::Bits add = around & usable & ~set; add != 0; add &= add - 1)
-      if (edgebits::lowest(add) > lowest) self(self, set | edgebits::bitOf(edgebits::lowest(add)), size + 1, lowest);
+      if (edgebits::lowest(add) > lowest)
+        self(self, set | edgebits::bitOf(edgebits::lowest(add)), size + 1, lowest);
   };
   for (edgebits::Bits rest = usable; rest != 0; rest &= rest - 1)
     grow(grow, edgebits::bitOf(edgebits::lowest(rest)), 1, edgebits::lowest(rest));
@@ -214,7 +215,8 @@ TEST(FiveSetFamily, FamilyCountIsTheSetsHoldingFourConnectedEdgesOfOne) {
         for (int i = 0; i < f.count; ++i) {
           int joined = 0;
           for (edgebits::Bits rest = edgebits::bits(f.set[i]); rest != 0; rest &= rest - 1)
-            joined += connectedSet(ix, edgebits::bits(f.set[i]) & ~edgebits::bitOf(edgebits::lowest(rest)));
+            joined += connectedSet(
+                ix, edgebits::bits(f.set[i]) & ~edgebits::bitOf(edgebits::lowest(rest)));
           ASSERT_EQ(f.removable[i], joined);
           // More than the two ends of a chain.
           if (joined > 2) ++beyondLeaves;
@@ -231,7 +233,9 @@ TEST(FiveSetFamily, FamilyCountIsTheSetsHoldingFourConnectedEdgesOfOne) {
               const edgebits::Bits common = five & set;
               if ((set & moved) != 0) continue;
               const int shared = edgebits::population(common);
-              if (shared == maxChainLength || (shared == maxChainLength - 1 && connectedSet(ix, common))) ++expected;
+              if (shared == maxChainLength ||
+                  (shared == maxChainLength - 1 && connectedSet(ix, common)))
+                ++expected;
             }
           }
           ASSERT_EQ(familyFives(f, left, moved), expected)

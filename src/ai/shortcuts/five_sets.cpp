@@ -307,8 +307,8 @@ void fillFivesIn(const ChainIndex& ix, Bits usable, FiveFamily& f, int want) {
   for (int i = 0; i < f.count; ++i) covered |= bits(f.set[i]);
   const int kept = f.count;
   if (kept < want)
-    f.count = static_cast<int8_t>(
-        kept + collectFives(ix, usable & ~covered, want - kept, f.set + kept));
+    f.count =
+        static_cast<int8_t>(kept + collectFives(ix, usable & ~covered, want - kept, f.set + kept));
   for (int i = kept; i < f.count; ++i) {
     const Bits set = bits(f.set[i]);
     Bits around[maxChainLength];

@@ -112,8 +112,7 @@ void findFarFives(const ChainIndex& ix, Bits usable, int want, FarFives& f) {
 
 void keepFarFives(const FarFives& from, Bits moved, FarFives& kept) {
   // As keepUnbroken: the sets kept are found first, then copied.
-  uint32_t whole = 0;
-  for (int i = 0; i < from.count; ++i) whole |= ((bits(from.set[i]) & moved) == 0 ? 1u : 0u) << i;
+  uint32_t whole = setsMissing(from.set, from.count, moved);
   int count = 0;
   for (; whole != 0; whole &= whole - 1, ++count) {
     const int i = __builtin_ctz(whole);

@@ -245,9 +245,7 @@ void keepUnbroken(const FiveFamily& parent, Bits moved, FiveFamily& child) {
   // The sets kept are found before any is copied: a copy placed by a count that waits on
   // each set's test holds up the reads after it.
   static_assert(FiveFamily::most <= 32);
-  uint32_t whole = 0;
-  for (int i = 0; i < parent.count; ++i)
-    whole |= ((bits(parent.set[i]) & moved) == 0 ? 1u : 0u) << i;
+  uint32_t whole = setsMissing(parent.set, parent.count, moved);
   int kept = 0;
   for (; whole != 0; whole &= whole - 1, ++kept) {
     const int i = __builtin_ctz(whole);

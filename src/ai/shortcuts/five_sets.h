@@ -42,6 +42,12 @@ int largestPiece(const ChainIndex& ix, edgebits::Bits rest, int size, int floor)
 int fivesByLength(const ChainIndex& ix, edgebits::Bits group, int floor, int cap,
                   int byLength[maxChainLength + 1]);
 
+// Bit i for each of the count sets that misses moved (count at most 32).
+inline uint32_t setsMissing(const EdgeMask* sets, int count, edgebits::Bits moved) {
+  uint32_t whole = 0;
+  for (int i = 0; i < count; ++i) whole |= ((edgebits::bits(sets[i]) & moved) == 0 ? 1u : 0u) << i;
+  return whole;
+}
 // The sets of parent that miss moved (the edges a move removed, or none), with their groups.
 void keepUnbroken(const FiveFamily& parent, edgebits::Bits moved, FiveFamily& child);
 

@@ -19,7 +19,8 @@ struct Case {
 
 // The middle game and the opening at full depth, as a player meets them, and small boards.
 constexpr Case cases[] = {
-    {6, 8, 0, 6, 0}, {6, 8, 0, 8, 8}, {6, 8, 6, 6, 0}, {6, 8, 15, 9, 0}, {4, 4, 0, 8, 0}, {5, 5, 2, 5, 0},
+    {6, 8, 0, 6, 0}, {6, 8, 0, 7, 9}, {6, 8, 0, 9, 8}, {6, 8, 6, 6, 0},
+    {6, 8, 15, 9, 0}, {4, 4, 0, 8, 0}, {5, 5, 2, 5, 0},
 };
 constexpr uint64_t setups[] = {11, 12};
 

@@ -94,6 +94,15 @@ __attribute__((target("avx2"))) void copyDrawsAvx2(const uint8_t* from, int n, u
     at = _mm256_add_epi8(at, _mm256_set1_epi8(32));
   }
 }
+
+// out[from..shuffleDrawBytes - 1] := 0.
+__attribute__((target("avx2"))) void clearTailAvx2(uint8_t* out, int from) {
+  const __m256i zero = _mm256_setzero_si256();
+  for (int i = from; i < shuffleDrawBytes; i += 32) {
+    const int at = i + 32 <= shuffleDrawBytes ? i : shuffleDrawBytes - 32;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), zero);
+  }
+}
 #endif
 
 }  // namespace
@@ -103,10 +112,18 @@ void shuffleDraws(Random& rng, int n, uint8_t* out) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) {
     // The bytes come straight from the blocks, which a byte fill makes in sixteens.
-    alignas(32) uint8_t blockBytes[shuffleDrawBytes + 32];
     const int skip = static_cast<int>(rng.counter & 1);
-    randomblocks::fillBytesAvx2(rng.seed, rng.counter >> 1, ((2 * n + skip + 1) / 2 + 15) & ~15, n,
-                                blockBytes);
+    const int blocks = ((2 * n + skip + 1) / 2 + 15) & ~15;
+    if (skip == 0) {
+      // The draws start at a block: filled in place, and only the tail cleared.
+      static_assert(2 * (((maxEdges + 1) / 2 + 15) & ~15) <= shuffleDrawBytes);
+      randomblocks::fillBytesAvx2(rng.seed, rng.counter >> 1, blocks, n, out);
+      skipRandom(rng, 2 * static_cast<uint64_t>(n));
+      clearTailAvx2(out, 2 * n);
+      return;
+    }
+    alignas(32) uint8_t blockBytes[shuffleDrawBytes + 32];
+    randomblocks::fillBytesAvx2(rng.seed, rng.counter >> 1, blocks, n, blockBytes);
     skipRandom(rng, 2 * static_cast<uint64_t>(n));
     copyDrawsAvx2(blockBytes + skip, n, out);
     return;

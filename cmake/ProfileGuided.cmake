@@ -27,13 +27,17 @@ elseif(VELMOX_PGO)
   set(velmox_profile_stamp ${CMAKE_BINARY_DIR}/profile/trained.stamp)
   set(velmox_trainer_dir ${CMAKE_BINARY_DIR}/profile/build)
   set(velmox_trainer ${velmox_trainer_dir}/bench/trainer/velmox-train)
+  # The same compiler and flags: code compiled otherwise does not match the profile.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" velmox_build_type)
   ExternalProject_Add(velmox_training_build
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${velmox_trainer_dir}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
-               -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DVELMOX_LTO=${VELMOX_LTO}
-               -DVELMOX_PGO=OFF -DVELMOX_TESTS=OFF -DVELMOX_BENCH=OFF
-               -DVELMOX_PROFILE_GENERATE=${velmox_profile_data}
+    CMAKE_CACHE_ARGS -DCMAKE_BUILD_TYPE:STRING=${CMAKE_BUILD_TYPE}
+                     -DCMAKE_CXX_COMPILER:FILEPATH=${CMAKE_CXX_COMPILER}
+                     "-DCMAKE_CXX_FLAGS:STRING=${CMAKE_CXX_FLAGS}"
+                     "-DCMAKE_CXX_FLAGS_${velmox_build_type}:STRING=${CMAKE_CXX_FLAGS_${velmox_build_type}}"
+                     -DVELMOX_LTO:BOOL=${VELMOX_LTO} -DVELMOX_PGO:BOOL=OFF -DVELMOX_TESTS:BOOL=OFF
+                     -DVELMOX_BENCH:BOOL=OFF -DVELMOX_PROFILE_GENERATE:PATH=${velmox_profile_data}
     BUILD_COMMAND ${CMAKE_COMMAND} --build ${velmox_trainer_dir} --target velmox-train
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
@@ -45,9 +49,11 @@ elseif(VELMOX_PGO)
     DEPENDS ${velmox_trainer} velmox_training_build
     COMMENT "Recording the search's profile")
   add_custom_target(velmox_profile DEPENDS ${velmox_profile_stamp})
-  # Code the training never ran is optimised as without a profile.
+  # Code the training never ran is optimised as without a profile, and a function that does
+  # not match its profile (a flag given to one build only) as well, with a warning.
   set(velmox_profile_use -fprofile-use=${velmox_profile_data} -fprofile-partial-training
-      -fprofile-prefix-path=${CMAKE_BINARY_DIR} -Wno-missing-profile)
+      -fprofile-prefix-path=${CMAKE_BINARY_DIR} -Wno-missing-profile
+      -Wno-error=coverage-mismatch)
   target_compile_options(velmox_options INTERFACE ${velmox_profile_use})
   target_link_options(velmox_options INTERFACE ${velmox_profile_use})
 endif()

@@ -114,17 +114,17 @@ void shuffleDraws(Random& rng, int n, uint8_t* out) {
     // The bytes come straight from the blocks, which a byte fill makes in sixteens.
     const int skip = static_cast<int>(rng.counter & 1);
     const int blocks = ((2 * n + skip + 1) / 2 + 15) & ~15;
+    const uint64_t first = rng.counter >> 1;
+    skipRandom(rng, 2 * static_cast<uint64_t>(n));
     if (skip == 0) {
       // The draws start at a block: filled in place, and only the tail cleared.
-      static_assert(2 * (((maxEdges + 1) / 2 + 15) & ~15) <= shuffleDrawBytes);
-      randomblocks::fillBytesAvx2(rng.seed, rng.counter >> 1, blocks, n, out);
-      skipRandom(rng, 2 * static_cast<uint64_t>(n));
+      static_assert(2 * ((maxEdges + 15) & ~15) <= shuffleDrawBytes);
+      randomblocks::fillBytesAvx2(rng.seed, first, blocks, n, out);
       clearTailAvx2(out, 2 * n);
       return;
     }
     alignas(32) uint8_t blockBytes[shuffleDrawBytes + 32];
-    randomblocks::fillBytesAvx2(rng.seed, rng.counter >> 1, blocks, n, blockBytes);
-    skipRandom(rng, 2 * static_cast<uint64_t>(n));
+    randomblocks::fillBytesAvx2(rng.seed, first, blocks, n, blockBytes);
     copyDrawsAvx2(blockBytes + skip, n, out);
     return;
   }

@@ -58,6 +58,43 @@ int startNode(Subtree& t, const Sizes& ofSize, int width, uint64_t n, int16_t lo
   return moves;
 }
 
+// What one try adds to a node's counts: the try, its child and everything below.
+struct TryCounts {
+  uint64_t nodes = 0, leaves = 0, chainSearches = 0, draws = 0;
+  uint32_t services = 0;
+  int polls = 0;
+};
+
+void addTries(Subtree& t, const TryCounts& c, int times) {
+  const auto k = static_cast<uint64_t>(times);
+  t.tried += times;
+  t.nodes += k * c.nodes;
+  t.leaves += k * c.leaves;
+  t.chainSearches += k * c.chainSearches;
+  t.draws += k * c.draws;
+  t.services += static_cast<uint32_t>(times) * c.services;
+  t.polls += times * c.polls;
+}
+
+// The node's tries, each one's counts and score given by its child's window (-hi, -lo):
+// the loop as written. A try that leaves plyLo and the cut as they were leaves the next
+// one the same window, so every try after it adds the same again, and they are added at
+// once. beforeLast: the draws from the node's entry to its last try.
+template <typename OneTry>
+void tryAll(Subtree& t, int moves, int16_t hi, uint64_t& beforeLast, OneTry oneTry) {
+  while (t.tried < moves && !t.cut) {
+    int16_t childScore = 0;
+    const TryCounts c = oneTry(static_cast<int16_t>(-hi), static_cast<int16_t>(-t.lo), childScore);
+    const int16_t lo = t.lo;
+    beforeLast = t.draws;
+    addTries(t, c, 1);
+    t.scored(static_cast<int16_t>(-childScore), hi);
+    if (t.cut || t.lo != lo || t.tried == moves) continue;
+    beforeLast = t.draws + static_cast<uint64_t>(moves - t.tried - 1) * c.draws;
+    addTries(t, c, moves - t.tried);
+  }
+}
+
 // The node lists the groups of the largest size L, min(their number, width) moves, each a
 // whole group (edge_groups.h); its own search tries lengths 5 down to L. Every child has
 // the same sizes of groups, less one of L edges. With them all alike, a child's score does
@@ -74,25 +111,24 @@ Subtree aboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, int1
   if (moves == 0) return t;
   const SmallGroups child = smallGroupsOfSizes(after);
   const int childMoves = child.moves < width ? child.moves : width;
-  const int16_t childScore = child.length < 2 ? lostScore : child.childLength < 2 ? wonScore : 0;
+  const int16_t score = child.length < 2 ? lostScore : child.childLength < 2 ? wonScore : 0;
   const uint64_t leafDraws = 2 * searchDraws(n, child.childLength);
-  while (t.tried < moves && !t.cut) {
-    ++t.tried;
-    ++t.polls;
-    t.services += 2;  // the try and the child's node
-    ++t.nodes;
-    const int16_t childHi = static_cast<int16_t>(-t.lo);
+  const uint64_t childDraws = searchDraws(n, child.length);
+  uint64_t beforeLast = 0;
+  tryAll(t, moves, hi, beforeLast, [&](int16_t, int16_t childHi, int16_t& childScore) {
+    TryCounts c;
     int leaves = 0;
     if (child.length >= 2) leaves = childHi <= 0 || child.childLength < 2 ? 1 : childMoves;
     const auto k = static_cast<uint64_t>(leaves);
-    t.nodes += k;
-    t.leaves += k;
-    t.chainSearches += 1 + 2 * k;
-    t.polls += leaves;
-    t.services += 3 * static_cast<uint32_t>(leaves);  // the try, the node, the evaluation
-    t.draws += searchDraws(n, child.length) + k * leafDraws;
-    t.scored(static_cast<int16_t>(-childScore), hi);
-  }
+    c.nodes = 1 + k;  // the child and its leaves
+    c.leaves = k;
+    c.chainSearches = 1 + 2 * k;
+    c.polls = 1 + leaves;
+    c.services = 2 + 3 * static_cast<uint32_t>(leaves);  // try and node; try, node, evaluation
+    c.draws = childDraws + k * leafDraws;
+    childScore = score;
+    return c;
+  });
   return t;
 }
 
@@ -105,23 +141,19 @@ Subtree twoAboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, i
   Sizes after;
   const int moves = startNode(t, ofSize, width, n, lo, after);
   if (moves == 0) return t;
-  while (t.tried < moves && !t.cut) {
-    ++t.tried;
-    ++t.polls;
-    t.services += 2;
-    ++t.nodes;
-    const Subtree c = aboveLeaves(after, width, n, static_cast<int16_t>(-hi),
-                                  static_cast<int16_t>(-t.lo));
+  tryAll(t, moves, hi, drawsBeforeLast, [&](int16_t childLo, int16_t childHi, int16_t& childScore) {
+    const Subtree c = aboveLeaves(after, width, n, childLo, childHi);
     childRecords = c.records;
-    drawsBeforeLast = t.draws;
-    t.nodes += c.nodes;
-    t.leaves += c.leaves;
-    t.chainSearches += c.chainSearches;
-    t.draws += c.draws;
-    t.services += c.services;
-    t.polls += c.polls;
-    t.scored(static_cast<int16_t>(-c.score), hi);
-  }
+    childScore = c.score;
+    TryCounts counts;
+    counts.nodes = 1 + c.nodes;
+    counts.leaves = c.leaves;
+    counts.chainSearches = c.chainSearches;
+    counts.draws = c.draws;
+    counts.services = 2 + c.services;
+    counts.polls = 1 + c.polls;
+    return counts;
+  });
   return t;
 }
 
@@ -139,6 +171,25 @@ MoveRecord listedEntry(Model& m, uint64_t seed, uint64_t counter, int length, Bi
   const Longest plan{length, live, true, usable};
   listPlanned(m, plyCount - 1, plan, order, entry);
   return m.plyMoves[plyCount - 1][entry];
+}
+
+// The number of groups of each size 1..4 into ofSize, or false where a group has five
+// edges or more: facts of the edges alone, kept in the memo (null: none).
+bool smallSizesOf(GroupMemo* memo, const ChainIndex& ix, Bits usable, Sizes& ofSize) {
+  constexpr uint64_t large = uint64_t{1} << 63;
+  const uint64_t packed = memoised(memo, MemoKind::smallSizes, 0, usable, [&] {
+    const Groups g = scanGroups(ix, usable, GroupScan::untilLarge);
+    if (g.keepsFive || g.large > 0) return large;
+    uint64_t sizes = 0;
+    for (int k = 1; k < maxChainLength; ++k)
+      sizes |= static_cast<uint64_t>(g.ofSize[k]) << (16 * (k - 1));
+    return sizes;
+  });
+  if ((packed & large) != 0) return false;
+  ofSize[0] = 0;
+  for (int k = 1; k < maxChainLength; ++k)
+    ofSize[k] = static_cast<int>((packed >> (16 * (k - 1))) & 0xffff);
+  return true;
 }
 
 // A five-set of the parent's family that the parent's move missed is still a connected set
@@ -176,21 +227,21 @@ bool settleSmallGroups(Search& s, int p) {
     return false;
   if (keepsParentSet(s, p)) return false;
   const Bits usable = st.usableAt[p];
-  const Groups groups = scanGroups(m.chainIndex, usable, GroupScan::untilLarge);
-  if (groups.keepsFive || groups.large > 0) return false;
+  Sizes ofSize;
+  if (!smallSizesOf(memoOf(st), m.chainIndex, usable, ofSize)) return false;
   const auto n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   const int width = m.moveWidth;
   const auto lo = static_cast<int16_t>(-st.plyHi[p - 1]);
   uint64_t drawsBeforeLast = 0;
   bool childRecords = false;
-  const Subtree t = above ? aboveLeaves(groups.ofSize, width, n, lo, st.plyHi[p])
-                          : twoAboveLeaves(groups.ofSize, width, n, lo, st.plyHi[p],
-                                           drawsBeforeLast, childRecords);
+  const Subtree t =
+      above ? aboveLeaves(ofSize, width, n, lo, st.plyHi[p])
+            : twoAboveLeaves(ofSize, width, n, lo, st.plyHi[p], drawsBeforeLast, childRecords);
   if (t.services > quietServices(s)) return false;
   // Nothing below reads this node's five-sets now.
   st.fives[p].count = -1;
   st.fivesHanded[p] = 0;
-  const SmallGroups here = smallGroupsOf(groups);
+  const SmallGroups here = smallGroupsOfSizes(ofSize);
   const uint64_t start = s.g.rng.counter;
   PendingLine line;
   line.pending = true;
@@ -205,7 +256,10 @@ bool settleSmallGroups(Search& s, int p) {
     line.entry = static_cast<int16_t>(t.tried);
     line.child = true;
     line.childCounter = start + drawsBeforeLast;
-    line.childLength = static_cast<int8_t>(smallGroupsAfterMove(groups).length);
+    Sizes after;
+    for (int k = 0; k < maxChainLength; ++k) after[k] = ofSize[k];
+    removeLargest(after);
+    line.childLength = static_cast<int8_t>(smallGroupsOfSizes(after).length);
     st.pendingLines[p + 1] = line;
     st.bestUnmade[p + 1] = false;
   }

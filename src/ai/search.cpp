@@ -45,7 +45,7 @@ bool cutsAtFirstMove(const Search& s, int p) {
 // The list of an inner node, on the usable edges noted at its entry.
 void listHere(Search& s, int p) {
   ++s.st.chainSearches;
-  findChainsOn(s.g.m, s.g.rng, p, s.st.usableAt[p], fiveKnownAt(s.st, p), s.st.fiveTable);
+  findChainsOn(s.g.m, s.g.rng, p, s.st.usableAt[p], fiveKnownAt(s.st, p));
 }
 
 // Where its first chain is read off the draws (the order of a small board is made faster
@@ -86,7 +86,7 @@ bool openStream(Search& s, int p) {
   // As for listFirstChain, nothing reads edgeOrder before it is shuffled afresh, and such
   // a node mostly reads its first entry alone: its order is made only if the walk goes far.
   if (!openChainsOn(s.g.m, s.g.rng, p, st.streams[p], st.usableAt[p], fiveKnownAt(st, p),
-                    orderLater(s), st.fiveTable))
+                    orderLater(s)))
     return false;
   ++st.chainSearches;
   nextChain(s.g.m, p, st.streams[p]);
@@ -277,8 +277,6 @@ void RunSearch(Search& s) {
   if (chainCount(m.plyMoves[1]) < 3) st.maxDepth = deepestSearch;
   if (st.maxDepth > deepestSearch) st.maxDepth = deepestSearch;
   if (st.depthCap > 0 && st.depthCap < st.maxDepth) st.maxDepth = st.depthCap;
-  st.fiveTable =
-      st.shortcuts.chainTable ? prepareFiveChainTable(*st.fiveChains.table, m.chainIndex) : nullptr;
   st.memoKey = memoFingerprint(m.chainIndex, m.moveWidth);
   prepareMemo(*st.memo.memo, st.memoKey);
   // Far sets handed to a child hold for the board layout they were found on.

@@ -6,7 +6,6 @@
 
 #include "ai/shortcuts/group_memo.h"
 #include "engine/chain_stream.h"
-#include "engine/chain_table.h"
 #include "engine/tables.h"
 
 namespace velmox {
@@ -38,7 +37,6 @@ struct SearchShortcuts {
   bool groupMemo = true;          // facts about a group of edges kept for the next node that asks
   bool cutChildren = true;  // the child of a node sure to cut is counted where chains of five stay
   bool tracedFirst = true;  // a first chain found from the draws, the order made only if needed
-  bool chainTable = true;   // five-edge chains read off the geometry's table, not walked
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.
@@ -154,11 +152,6 @@ struct SearchState {
   // sets memoKey on entry, and 0 keeps the memo out of use.
   GroupMemoHolder memo;
   uint64_t memoKey = 0;
-  // The geometry's five-edge chains, made on entry where the shortcut is on; a helper's copy
-  // of the state reads the table of the state it was copied from (fiveTable), which stays
-  // as it is while the search runs.
-  FiveChainTableHolder fiveChains;
-  const FiveChainTable* fiveTable = nullptr;
   // Set from another thread to call the search off at its next key poll, as Esc would
   // without an answer; a helper's search of a root move (search_helpers.h) has one.
   const std::atomic<bool>* stop = nullptr;

@@ -9,8 +9,6 @@
 
 namespace velmox {
 
-struct FiveChainTable;
-
 // Present at ply p, on the board of ix and not protected.
 edgebits::Bits usableEdges(const Model& m, int p, const ChainIndex& ix);
 
@@ -49,31 +47,6 @@ inline unsigned distinctSlots(const ChainIndex& ix, int e, edgebits::Bits next) 
   return candidateSlots(ix, ix.distinct[e], e, next);
 }
 
-// The first chain of length L from s in depth-first order, into path[1..L] (the listing's
-// walk from that start, stopped at its first path of L edges); false if none.
-template <int L>
-bool firstChainFrom(const ChainIndex& ix, edgebits::Bits usable, int s, int* path) {
-  unsigned slotsAt[L + 1];
-  edgebits::Bits inPath[L + 1];
-  path[1] = s;
-  inPath[1] = edgebits::bitOf(s);
-  slotsAt[1] = distinctSlots(ix, s, edgebits::bits(ix.neighbourMask[s]) & usable & ~inPath[1]);
-  for (int d = 1; d >= 1;) {
-    if (slotsAt[d] == 0) {
-      --d;
-      continue;
-    }
-    const int x = ix.distinct[path[d]].edge[__builtin_ctz(slotsAt[d])];
-    slotsAt[d] &= slotsAt[d] - 1;
-    path[d + 1] = x;
-    if (d + 1 == L) return true;
-    inPath[d + 1] = inPath[d] | edgebits::bitOf(x);
-    ++d;
-    slotsAt[d] = distinctSlots(ix, x, edgebits::bits(ix.neighbourMask[x]) & usable & ~inPath[d]);
-  }
-  return false;
-}
-
 struct Longest {
   int length;  // 0 when no edge is usable, 1 when no two touch, else the longest chain up to 5
   edgebits::Bits live;       // the usable edges a chain of that length can lie on
@@ -89,10 +62,7 @@ Longest planChains(Model& m, Random& rng, int p);
 // connected set of five usable edges, which on symmetric, claw-free lists makes the longest
 // chain 5 on every usable edge, as longestChain would find it.
 Longest planChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown = false);
-// table: the geometry's five-edge chains (chain_table.h), read instead of walking where
-// they are for this geometry; the same list either way.
-void findChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown = false,
-                  const FiveChainTable* table = nullptr);
+void findChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown = false);
 // planChainsOn without edgeOrder: the draws of its shuffle into draws instead
 // (shuffleDraws), for a caller whose next reader of edgeOrder shuffles it afresh.
 Longest planChainsDrawn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown,
@@ -104,7 +74,6 @@ void findFirstChainOn(Model& m, Random& rng, int p, edgebits::Bits usable, bool 
 // The listing of findChains after planChains, at a width of at least 1, from order (the
 // edgeOrder planChains left); the count. The list at one width is a prefix of the list at
 // any greater width.
-int listPlanned(Model& m, int p, const Longest& longest, const int16_t* order, int width,
-                const FiveChainTable* table = nullptr);
+int listPlanned(Model& m, int p, const Longest& longest, const int16_t* order, int width);
 
 }  // namespace velmox

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/chain_parts.h"
-#include "engine/chain_table.h"
 #include "engine/edge_bits.h"
 #include "engine/edge_flood.h"
 
@@ -171,6 +170,32 @@ struct Enumeration {
   }
 };
 
+// The first chain of length L from s in depth-first order, into path[1..L]; false if none.
+template <int L>
+bool firstChainFrom(const ChainIndex& ix, Bits usable, int s, int* path) {
+  unsigned slotsAt[L + 1];
+  Bits inPath[L + 1];
+  path[1] = s;
+  inPath[1] = bitOf(s);
+  slotsAt[1] =
+      distinctSlots(ix, s, bits(ix.neighbourMask[s]) & usable & ~inPath[1]);
+  for (int d = 1; d >= 1;) {
+    if (slotsAt[d] == 0) {
+      --d;
+      continue;
+    }
+    const int x = ix.distinct[path[d]].edge[__builtin_ctz(slotsAt[d])];
+    slotsAt[d] &= slotsAt[d] - 1;
+    path[d + 1] = x;
+    if (d + 1 == L) return true;
+    inPath[d + 1] = inPath[d] | bitOf(x);
+    ++d;
+    slotsAt[d] =
+        distinctSlots(ix, x, bits(ix.neighbourMask[x]) & usable & ~inPath[d]);
+  }
+  return false;
+}
+
 // Every group of `live` has exactly L edges, so all its chains are one set: the first one
 // found is stored and the later starts of its group only offer it again.
 template <int L>
@@ -197,40 +222,13 @@ int enumerate(ChainIndex& ix, ChainList& out, Bits usable, int width, const int1
   return Enumeration<L, false>{ix, out, usable, width}.run(order, n, live);
 }
 
-// The enumeration of five-edge chains read off the geometry's table (chain_table.h), from
-// the live starts in order as the walk takes them: the same list.
-int fivesFromTable(const FiveChainTable& t, ChainList& out, Bits usable, int width,
-                   const int16_t* order, int n, Bits live) {
-  const uint64_t off[2] = {~static_cast<uint64_t>(usable), ~static_cast<uint64_t>(usable >> 64)};
-  uint64_t earlier[2] = {0, 0};
-  FiveChainWalk w;
-  int path[maxChainLength + 1];
-  int count = 0;
-  for (int i = 1; i <= n; ++i) {
-    const int s = order[i];
-    if (!has(live, s)) continue;
-    for (beginWalk(t, w, s); nextFromStart(t, w, off, earlier, path);) {
-      MoveRecord& entry = out[++count];
-      entry[0] = static_cast<int16_t>(maxChainLength);
-      for (int k = 1; k <= maxChainLength; ++k) entry[k] = static_cast<int16_t>(path[k]);
-      if (count >= width) return count;
-    }
-    earlier[s >> 6] |= uint64_t{1} << (s & 63);
-  }
-  return count;
-}
-
 using ChainsOfLength = int (*)(ChainIndex&, ChainList&, const Longest&, Bits, int, const int16_t*,
-                               int, const FiveChainTable*);
+                               int);
 
 template <int L>
 int chainsOfLength(ChainIndex& ix, ChainList& out, const Longest& longest, Bits usable, int width,
-                   const int16_t* order, int n, const FiveChainTable* table) {
+                   const int16_t* order, int n) {
   if (longest.onePerGroup) return onePerGroup<L>(ix, out, longest.live, width, order, n);
-  if constexpr (L == maxChainLength) {
-    if (table != nullptr && width <= maxChains)
-      return fivesFromTable(*table, out, usable, width, order, n, longest.live);
-  }
   return enumerate<L>(ix, out, usable, width, order, n, longest.live);
 }
 
@@ -341,8 +339,7 @@ void findFirstChainOn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown)
   }
 }
 
-int listPlanned(Model& m, int p, const Longest& longest, const int16_t* order, int width,
-                const FiveChainTable* table) {
+int listPlanned(Model& m, int p, const Longest& longest, const int16_t* order, int width) {
   ChainIndex& ix = m.chainIndex;
   int count = 0;
   if (longest.length >= 2) {
@@ -350,7 +347,7 @@ int listPlanned(Model& m, int p, const Longest& longest, const int16_t* order, i
                                                   chainsOfLength<2>, chainsOfLength<3>,
                                                   chainsOfLength<4>, chainsOfLength<5>};
     count = byLength[longest.length](ix, m.plyMoves[p], longest, longest.usable, width, order,
-                                     ix.edgeCount, tableFor(table, ix));
+                                     ix.edgeCount);
   }
   m.plyMoves[p][0][0] = static_cast<int16_t>(count);
   return count;
@@ -363,10 +360,9 @@ void findChains(Model& m, Random& rng, int p) {
   listPlanned(m, p, longest, m.edgeOrder, m.moveWidth >= 1 ? m.moveWidth : 1);
 }
 
-void findChainsOn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown,
-                  const FiveChainTable* table) {
+void findChainsOn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown) {
   const Longest longest = planChainsOn(m, rng, p, usable, fiveKnown);
-  listPlanned(m, p, longest, m.edgeOrder, m.moveWidth >= 1 ? m.moveWidth : 1, table);
+  listPlanned(m, p, longest, m.edgeOrder, m.moveWidth >= 1 ? m.moveWidth : 1);
 }
 
 }  // namespace velmox

@@ -38,9 +38,8 @@ int streamWidth(const Model& m) {
 // the first start or the next.
 constexpr int tracedStarts = 4;
 
-bool startStream(Model& m, int p, ChainStream& cs, const FiveChainTable* table) {
+bool startStream(Model& m, int p, ChainStream& cs) {
   const int width = streamWidth(m);
-  cs.table = nullptr;
   cs.width = width;
   cs.next = 1;
   cs.depth = 0;
@@ -54,13 +53,6 @@ bool startStream(Model& m, int p, ChainStream& cs, const FiveChainTable* table) 
   }
   // Children shuffle edgeOrder again while this list is still being walked.
   if (cs.ordered) std::memcpy(cs.order, m.edgeOrder, sizeof cs.order);
-  if (cs.plan.length == maxChainLength && (cs.table = tableFor(table, m.chainIndex)) != nullptr) {
-    cs.walking = false;
-    cs.off[0] = ~static_cast<uint64_t>(cs.plan.usable);
-    cs.off[1] = ~static_cast<uint64_t>(cs.plan.usable >> 64);
-    cs.earlier[0] = cs.earlier[1] = 0;
-    return true;
-  }
   if (++cs.stamp == 0) {
     for (EdgeMask& slot : cs.seen) slot = EdgeMask{};
     cs.stamp = 1;
@@ -74,16 +66,16 @@ bool openChains(Model& m, Random& rng, int p, ChainStream& cs) {
   if (streamWidth(m) >= maxChains) return false;
   cs.ordered = true;
   cs.plan = planChains(m, rng, p);
-  return startStream(m, p, cs, nullptr);
+  return startStream(m, p, cs);
 }
 
 bool openChainsOn(Model& m, Random& rng, int p, ChainStream& cs, Bits usable, bool fiveKnown,
-                  bool orderLater, const FiveChainTable* table) {
+                  bool orderLater) {
   if (streamWidth(m) >= maxChains) return false;
   cs.ordered = !orderLater || m.chainIndex.edgeCount > maxEdges;
   cs.plan = cs.ordered ? planChainsOn(m, rng, p, usable, fiveKnown)
                        : planChainsDrawn(m, rng, p, usable, fiveKnown, cs.draws);
-  return startStream(m, p, cs, table);
+  return startStream(m, p, cs);
 }
 
 namespace {
@@ -97,52 +89,6 @@ int startAt(ChainStream& cs, int n, int k) {
   return cs.order[k];
 }
 
-// The next start that can begin a chain, or 0 when the order has none left.
-int nextStart(const ChainIndex& ix, ChainStream& cs) {
-  const int n = ix.edgeCount;
-  int s = 0;
-  if (cs.ordered) {
-    // The order made: read straight, as most walks of small boards do.
-    while (cs.next <= n && !has(cs.plan.live, cs.order[cs.next])) ++cs.next;
-    if (cs.next <= n) s = cs.order[cs.next];
-  } else {
-    while (cs.next <= n && !has(cs.plan.live, s = startAt(cs, n, cs.next))) ++cs.next;
-  }
-  if (cs.next > n) return 0;
-  ++cs.next;
-  return s;
-}
-
-void append(ChainList& out, ChainStream& cs, const int* path, int length) {
-  const int count = chainCount(out) + 1;
-  MoveRecord& entry = out[count];
-  entry[0] = static_cast<int16_t>(length);
-  for (int k = 1; k <= length; ++k) entry[k] = static_cast<int16_t>(path[k]);
-  out[0][0] = static_cast<int16_t>(count);
-  if (count >= cs.width) cs.done = true;
-}
-
-// The same list read off the geometry's table (chain_table.h), a start at a time.
-bool nextChainFromTable(Model& m, int p, ChainStream& cs) {
-  while (!cs.done) {
-    if (!cs.walking) {
-      const int s = nextStart(m.chainIndex, cs);
-      if (s == 0) break;
-      beginWalk(*cs.table, cs.walk, s);
-      cs.walking = true;
-    }
-    if (nextFromStart(*cs.table, cs.walk, cs.off, cs.earlier, cs.path)) {
-      append(m.plyMoves[p], cs, cs.path, maxChainLength);
-      return true;
-    }
-    const int s = cs.walk.start;
-    cs.earlier[s >> 6] |= uint64_t{1} << (s & 63);
-    cs.walking = false;
-  }
-  cs.done = true;
-  return false;
-}
-
 }  // namespace
 
 // The depth-first walk of findChains for one length, paused after each new set and taken
@@ -150,15 +96,23 @@ bool nextChainFromTable(Model& m, int p, ChainStream& cs) {
 // length, neighbours in list order, a set listed the first time one of its paths is
 // reached, the list closed at the width (below 100 the list never overflows).
 bool nextChain(Model& m, int p, ChainStream& cs) {
-  if (cs.table != nullptr) return nextChainFromTable(m, p, cs);
   ChainList& out = m.plyMoves[p];
   const ChainIndex& ix = m.chainIndex;
   const int length = cs.plan.length;
   const Bits usable = cs.plan.usable;
   while (!cs.done) {
     if (cs.depth == 0) {
-      const int s = nextStart(ix, cs);
-      if (s == 0) break;
+      const int n = ix.edgeCount;
+      int s = 0;
+      if (cs.ordered) {
+        // The order made: read straight, as most walks of small boards do.
+        while (cs.next <= n && !has(cs.plan.live, cs.order[cs.next])) ++cs.next;
+        if (cs.next <= n) s = cs.order[cs.next];
+      } else {
+        while (cs.next <= n && !has(cs.plan.live, s = startAt(cs, n, cs.next))) ++cs.next;
+      }
+      if (cs.next > n) break;
+      ++cs.next;
       cs.path[1] = s;
       cs.inPath[1] = bitOf(s);
       cs.slots[1] =
@@ -181,7 +135,12 @@ bool nextChain(Model& m, int p, ChainStream& cs) {
       continue;
     }
     if (!remember(cs, cs.inPath[d + 1])) continue;
-    append(out, cs, cs.path, length);
+    const int count = chainCount(out) + 1;
+    MoveRecord& entry = out[count];
+    entry[0] = static_cast<int16_t>(length);
+    for (int k = 1; k <= length; ++k) entry[k] = static_cast<int16_t>(cs.path[k]);
+    out[0][0] = static_cast<int16_t>(count);
+    if (count >= cs.width) cs.done = true;
     return true;
   }
   cs.done = true;

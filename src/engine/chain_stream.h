@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/chain_parts.h"
-#include "engine/chain_table.h"
 
 namespace velmox {
 
@@ -26,13 +25,6 @@ struct ChainStream {
   // shuffle's draws, from which its first starts are read one by one.
   bool ordered = true;
   uint8_t draws[shuffleDrawBytes] = {};
-  // Where five-edge chains are read off the geometry's table: the walk from the start under
-  // way (walking), the edges off the board and the starts walked before, as two words each.
-  const FiveChainTable* table = nullptr;
-  bool walking = false;
-  FiveChainWalk walk;
-  uint64_t off[2] = {};
-  uint64_t earlier[2] = {};
 };
 
 // False, with nothing done, where the list can overflow (a width above 99) and must be
@@ -43,10 +35,8 @@ bool openChains(Model& m, Random& rng, int p, ChainStream& cs);
 // fiveKnown as planChainsOn takes it.
 // orderLater: edgeOrder is left as it was (planChainsDrawn), for a caller whose next
 // reader of edgeOrder shuffles it afresh; the walk makes the order for itself.
-// table: as findChainsOn takes it.
 bool openChainsOn(Model& m, Random& rng, int p, ChainStream& cs, edgebits::Bits usable,
-                  bool fiveKnown = false, bool orderLater = false,
-                  const FiveChainTable* table = nullptr);
+                  bool fiveKnown = false, bool orderLater = false);
 
 // Appends the next entry of findChains' list to plyMoves[p] (its count in slot 0); false
 // when the list is complete.

@@ -207,13 +207,12 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
     // None, each of the first four alone, and all of them. The handed-down five-sets and
     // the counted moves work only within the pre-leaf shortcut (8 has them off, 127 on);
     // the lists made entry by entry are compared with the leaf shortcut on (1 against
-    // 33), which keeps the run short. 16777218 has the first chains alone found from
-    // their draws; the last two read chains of five off the geometry's table, in lists
-    // made whole (33554432) and entry by entry (33554465).
-    for (int mask : {0,        1,        2,        4,        8,       33,      127,     255,
-                     511,      1023,     2047,     4095,     8191,    16383,   32767,   65535,
-                     131071,   262143,   524287,   1048575,  2097151, 4194303, 8388607, 16777215,
-                     33554431, 16777218, 67108863, 33554432, 33554465}) {
+    // 33), which keeps the run short. The last has the first chains alone found from
+    // their draws.
+    for (int mask :
+         {0,      1,       2,       4,       8,       33,       127,      255,     511,
+          1023,   2047,    4095,    8191,    16383,   32767,    65535,    131071,  262143,
+          524287, 1048575, 2097151, 4194303, 8388607, 16777215, 33554431, 16777218}) {
       SearchShortcuts on;
       on.leaf = (mask & 1) != 0;
       on.firstChain = (mask & 2) != 0;
@@ -240,7 +239,6 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
       on.groupMemo = (mask & 4194304) != 0;
       on.cutChildren = (mask & 8388608) != 0;
       on.tracedFirst = (mask & 16777216) != 0;
-      on.chainTable = (mask & 33554432) != 0;
       const Outcome got = run(*start, c, false, on);
       expectSame(want, got, describe(c) + " shortcuts " + std::to_string(mask));
       // Skipped listings leave edgeOrder behind; the next listing rebuilds it.

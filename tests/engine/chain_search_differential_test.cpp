@@ -9,7 +9,6 @@
 
 #include "engine/chain_parts.h"
 #include "engine/chain_search.h"
-#include "engine/chain_table.h"
 #include "engine/setup.h"
 #include "support/chain_positions.h"
 #include "support/literal_chains.h"
@@ -29,21 +28,6 @@ struct Case {
            " ply " + std::to_string(ply);
   }
 };
-
-// One table for the whole run, made again for each geometry, as a search state keeps it;
-// and how many lists were read off it.
-FiveChainTable& sharedTable() {
-  static const auto table = std::make_unique<FiveChainTable>();
-  return *table;
-}
-int tabledLists = 0;
-
-ChainIndex& indexed(Model& m) {
-  ChainIndex& ix = m.chainIndex;
-  if (ix.geometryStamp != m.geometryStamp || ix.edgeCount != m.edgeCount || ix.edgeCount == 0)
-    indexGeometry(m);
-  return ix;
-}
 
 // Runs both searches from copies of base and reports the first difference.
 void expectSameSearch(const Model& base, const Random& start, const Case& c) {
@@ -70,24 +54,16 @@ void expectSameSearch(const Model& base, const Random& start, const Case& c) {
   if (want[0][0] > 0 && want[1][0] == maxChainLength) {
     auto told = std::make_unique<Model>(base);
     Random toldRng = start;
-    ChainIndex& ix = indexed(*told);
+    ChainIndex& ix = told->chainIndex;
+    if (ix.geometryStamp != told->geometryStamp || ix.edgeCount != told->edgeCount ||
+        ix.edgeCount == 0)
+      indexGeometry(*told);
     findChainsOn(*told, toldRng, c.ply, usableEdges(*told, c.ply, ix), true);
     EXPECT_TRUE(told->plyMoves[c.ply] == want) << c.describe();
     EXPECT_EQ(0, std::memcmp(told->edgeOrder, literal->edgeOrder, sizeof told->edgeOrder))
         << c.describe();
     EXPECT_EQ(toldRng.counter, literalRng.counter) << c.describe();
   }
-  // Five-edge chains read off the geometry's table where it has one: the same again.
-  auto tabled = std::make_unique<Model>(base);
-  Random tabledRng = start;
-  ChainIndex& ix = indexed(*tabled);
-  const FiveChainTable* table = prepareFiveChainTable(sharedTable(), ix);
-  findChainsOn(*tabled, tabledRng, c.ply, usableEdges(*tabled, c.ply, ix), false, table);
-  EXPECT_TRUE(tabled->plyMoves[c.ply] == want) << c.describe() << " from the table";
-  EXPECT_EQ(0, std::memcmp(tabled->edgeOrder, literal->edgeOrder, sizeof tabled->edgeOrder))
-      << c.describe() << " from the table";
-  EXPECT_EQ(tabledRng.counter, literalRng.counter) << c.describe() << " from the table";
-  if (table != nullptr && want[0][0] > 0 && want[1][0] == maxChainLength) ++tabledLists;
 }
 
 // At a width of 1 the first chain read off the draws alone: the same list and draws as
@@ -98,7 +74,10 @@ void expectSameFirstChain(const Model& base, const Random& start, const Case& c)
   literal->moveWidth = 1;
   Random literalRng = start, firstRng = start;
   findChainsLiteral(*literal, literalRng, c.ply);
-  ChainIndex& ix = indexed(*first);
+  ChainIndex& ix = first->chainIndex;
+  if (ix.geometryStamp != first->geometryStamp || ix.edgeCount != first->edgeCount ||
+      ix.edgeCount == 0)
+    indexGeometry(*first);
   findFirstChainOn(*first, firstRng, c.ply, usableEdges(*first, c.ply, ix));
   const ChainList& want = literal->plyMoves[c.ply];
   ASSERT_EQ(first->plyMoves[c.ply][0][0], want[0][0]) << c.describe();
@@ -130,7 +109,6 @@ TEST(ChainSearchDifferential, MatchesTheLiteralSearchOnRandomPositions) {
   Random gen;
   seedRandom(gen, 2024);
   int positions = 0;
-  tabledLists = 0;
   for (int rows = minBoardRows; rows <= maxBoardRows; ++rows) {
     for (int cols = minBoardCols; cols <= maxBoardCols; ++cols) {
       for (int i = 0; i < 160; ++i) {
@@ -170,8 +148,6 @@ TEST(ChainSearchDifferential, MatchesTheLiteralSearchOnRandomPositions) {
     }
   }
   EXPECT_EQ(positions, 15 * 160);
-  // Every geometry of the set-up fits the table.
-  EXPECT_GT(tabledLists, positions);
 }
 
 // Lists the set-up never makes (a saved game may bring anything): entries off the board,
@@ -179,7 +155,6 @@ TEST(ChainSearchDifferential, MatchesTheLiteralSearchOnRandomPositions) {
 TEST(ChainSearchDifferential, MatchesTheLiteralSearchOnIrregularLists) {
   Random gen;
   seedRandom(gen, 77);
-  tabledLists = 0;
   for (int i = 0; i < 300; ++i) {
     Case c{4 + i % 3, 4 + i % 5, 500u + i, 100, 0, 1};
     auto m = makeBoard(c.rows, c.cols, c.seed, true);
@@ -203,62 +178,6 @@ TEST(ChainSearchDifferential, MatchesTheLiteralSearchOnIrregularLists) {
     expectSameFirstChain(*m, start, c);
     if (HasFatalFailure()) return;
   }
-  EXPECT_GT(tabledLists, 100);
-}
-
-// The list of base at ply 1 with the table handed in, against the literal search.
-void expectLiteralListWith(const Model& base, const FiveChainTable* table,
-                           const std::string& what) {
-  auto got = std::make_unique<Model>(base);
-  auto literal = std::make_unique<Model>(base);
-  Random gotRng, literalRng;
-  seedRandom(gotRng, 9);
-  seedRandom(literalRng, 9);
-  findChainsLiteral(*literal, literalRng, 1);
-  ChainIndex& ix = indexed(*got);
-  findChainsOn(*got, gotRng, 1, usableEdges(*got, 1, ix), false, table);
-  ASSERT_GT(chainCount(literal->plyMoves[1]), 1) << what;
-  EXPECT_TRUE(got->plyMoves[1] == literal->plyMoves[1]) << what;
-  EXPECT_EQ(gotRng.counter, literalRng.counter) << what;
-}
-
-// A table answers only for the geometry it was made for: handed to a search on another
-// geometry of the same edge count (6 x 5 against 5 x 6), or on its own geometry changed
-// since, it is not read. A geometry with more walks than the table holds gets none, and
-// the table then answers for no geometry until it is made again.
-TEST(ChainSearchDifferential, ATableServesOnlyTheGeometryItWasMadeFor) {
-  auto table = std::make_unique<FiveChainTable>();
-  auto a = makeBoard(5, 6, 3, true);
-  auto b = makeBoard(6, 5, 3, true);
-  a->moveWidth = b->moveWidth = 46;
-  ASSERT_EQ(a->edgeCount, b->edgeCount);
-  const FiveChainTable* made = prepareFiveChainTable(*table, indexed(*a));
-  ASSERT_NE(made, nullptr);
-  expectLiteralListWith(*a, made, "its own geometry");
-  expectLiteralListWith(*b, made, "another geometry");
-
-  auto changed = std::make_unique<Model>(*a);
-  for (int e = 1; e <= changed->edgeCount; ++e)
-    std::swap(changed->edgeNeighbours[1][e], changed->edgeNeighbours[2][e]);
-  geometryChanged(*changed);
-  expectLiteralListWith(*changed, made, "its geometry changed");
-
-  // Every edge of the 6 x 8 board touching six others drawn at random.
-  auto dense = makeBoard(6, 8, 1, true);
-  Random gen;
-  seedRandom(gen, 5);
-  for (int e = 1; e <= dense->edgeCount; ++e) {
-    dense->edgeNeighbours[0][e] = maxNeighbours;
-    for (int k = 1; k <= maxNeighbours; ++k) {
-      int x = e;
-      while (x == e) x = randomUpTo(gen, dense->edgeCount);
-      dense->edgeNeighbours[k][e] = static_cast<int16_t>(x);
-    }
-  }
-  indexGeometry(*dense);
-  EXPECT_EQ(prepareFiveChainTable(*table, dense->chainIndex), nullptr);
-  EXPECT_EQ(tableFor(table.get(), a->chainIndex), nullptr);
-  EXPECT_EQ(prepareFiveChainTable(*table, a->chainIndex), table.get());
 }
 
 // Every list that has room repeats its first entry at its end, so that a repeated entry

@@ -23,50 +23,32 @@ edgebits::Bits usableOf(Model& m, int p) {
 }
 
 TEST(ChainStream, GivesFindChainsListOneEntryAtATime) {
-  int compared = 0, partial = 0, far = 0, tabledPartial = 0;
+  int compared = 0, partial = 0, far = 0;
   Random pick;
   seedRandom(pick, 3);
   auto stream = std::make_unique<ChainStream>();
-  auto tables = std::make_unique<FiveChainTable>();
   for (int rows : {4, 5, 6})
     for (int cols : {4, 6, 8})
       for (uint64_t seed = 1; seed <= 3; ++seed)
         for (int percent : {100, 70, 45, 25, 12})
           for (int width : {0, 1, 6, 31, 46, 99})
-            for (int way = 0; way < 4; ++way) {
-              // The order made at once or later; chains of five walked, or read off the
-              // geometry's table.
-              const bool orderLater = (way & 1) != 0, tabled = (way & 2) != 0;
+            for (bool orderLater : {false, true}) {
               auto base = makeBoard(rows, cols, seed, percent == 100);
               keepUsable(*base, 2, usableCount(*base, 2) * percent / 100, pick);
               base->moveWidth = static_cast<int16_t>(width);
               const std::string what = std::to_string(rows) + "x" + std::to_string(cols) +
                                        " seed " + std::to_string(seed) + " " +
                                        std::to_string(percent) + "% width " +
-                                       std::to_string(width) + (orderLater ? " order later" : "") +
-                                       (tabled ? " tabled" : "");
+                                       std::to_string(width) + (orderLater ? " order later" : "");
               auto want = std::make_unique<Model>(*base);
               auto got = std::make_unique<Model>(*base);
               Random wantRng, gotRng;
               seedRandom(wantRng, seed * 77 + width);
               seedRandom(gotRng, seed * 77 + width);
               findChains(*want, wantRng, 2);
-              const FiveChainTable* table = nullptr;
-              if (tabled) {
-                usableOf(*got, 2);
-                table = prepareFiveChainTable(*tables, got->chainIndex);
-                ASSERT_NE(table, nullptr) << what;
-              }
-              if (tabled && !orderLater) {
-                ASSERT_TRUE(
-                    openChainsOn(*got, gotRng, 2, *stream, usableOf(*got, 2), false, false, table))
-                    << what;
-                for (int e = 1; e <= base->edgeCount; ++e)
-                  ASSERT_EQ(got->edgeOrder[e], want->edgeOrder[e]) << what << " edge " << e;
-              } else if (orderLater) {
+              if (orderLater) {
                 // edgeOrder is left as it was; the walk makes its order only if it goes far.
-                ASSERT_TRUE(
-                    openChainsOn(*got, gotRng, 2, *stream, usableOf(*got, 2), false, true, table))
+                ASSERT_TRUE(openChainsOn(*got, gotRng, 2, *stream, usableOf(*got, 2), false, true))
                     << what;
                 for (int e = 1; e <= base->edgeCount; ++e)
                   ASSERT_EQ(got->edgeOrder[e], base->edgeOrder[e]) << what << " edge " << e;
@@ -78,7 +60,6 @@ TEST(ChainStream, GivesFindChainsListOneEntryAtATime) {
               EXPECT_EQ(gotRng.counter, wantRng.counter) << what;
               const int count = chainCount(want->plyMoves[2]);
               if (count > 1) ++partial;
-              if (count > 1 && tabled && want->plyMoves[2][1][0] == maxChainLength) ++tabledPartial;
               // Entry i is asked for only once the list holds fewer, as the tries ask.
               for (int i = 1; i <= count; ++i) {
                 // A child's search in between: another list, another shuffle.
@@ -96,7 +77,6 @@ TEST(ChainStream, GivesFindChainsListOneEntryAtATime) {
               if (::testing::Test::HasFailure()) return;
             }
   EXPECT_GT(partial, 100);
-  EXPECT_GT(tabledPartial, 100);
   // Walks that went far enough to make their order, and so tried the traced starts first.
   EXPECT_GT(far, 100);
   RecordProperty("positions", compared);

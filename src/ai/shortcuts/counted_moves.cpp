@@ -55,7 +55,7 @@ bool countsMoves(Search& s, int p) {
     m.plyMoves[p][0][0] = 0;
     return true;
   }
-  openChainsOn(m, s.g.rng, p, st.streams[p], usable, fiveKnownAt(st, p), false, st.fiveTable);
+  openChainsOn(m, s.g.rng, p, st.streams[p], usable, fiveKnownAt(st, p));
   nextChain(m, p, st.streams[p]);
   return true;
 }

@@ -352,7 +352,7 @@ void settleByList(Search& s, int p, const Groups& g) {
   // B, a group of five edges or more, holds every chain of five: a walk from an edge outside
   // it never reaches five, and one inside never leaves it, so the list on B alone is the
   // same, from the same draws.
-  findChainsOn(m, s.g.rng, p, g.largeGroup, true, st.fiveTable);
+  findChainsOn(m, s.g.rng, p, g.largeGroup, true);
   m.moveWidth = width;
   LeafLengths lengths;
   lengths.group = g.largeGroup;
@@ -463,7 +463,7 @@ bool settlePreLeaf(Search& s, int p) {
     skipRandom(s.g.rng, 2 * n * static_cast<uint64_t>(tried));
     count = listed;
   } else {
-    findChainsOn(m, s.g.rng, p, st.usableAt[p], false, st.fiveTable);
+    findChainsOn(m, s.g.rng, p, st.usableAt[p]);
     count = chainCount(m.plyMoves[p]);
   }
   LeafLengths lengths;

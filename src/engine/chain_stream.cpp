@@ -89,6 +89,86 @@ int startAt(ChainStream& cs, int n, int k) {
   return cs.order[k];
 }
 
+// The next start that can begin a chain, or 0 when the order has none left.
+int nextStart(const ChainIndex& ix, ChainStream& cs) {
+  const int n = ix.edgeCount;
+  int s = 0;
+  if (cs.ordered) {
+    // The order made: read straight, as most walks of small boards do.
+    while (cs.next <= n && !has(cs.plan.live, cs.order[cs.next])) ++cs.next;
+    if (cs.next <= n) s = cs.order[cs.next];
+  } else {
+    while (cs.next <= n && !has(cs.plan.live, s = startAt(cs, n, cs.next))) ++cs.next;
+  }
+  if (cs.next > n) return 0;
+  ++cs.next;
+  return s;
+}
+
+void append(ChainList& out, ChainStream& cs, int length) {
+  const int count = chainCount(out) + 1;
+  MoveRecord& entry = out[count];
+  entry[0] = static_cast<int16_t>(length);
+  for (int k = 1; k <= length; ++k) entry[k] = static_cast<int16_t>(cs.path[k]);
+  out[0][0] = static_cast<int16_t>(count);
+  if (count >= cs.width) cs.done = true;
+}
+
+// The walk below for chains of five, its loops written out so that the path and the
+// neighbours left at each edge stay in registers; they are kept in the stream only where
+// it pauses, after a set listed, and it takes up there again.
+bool nextFive(Model& m, int p, ChainStream& cs) {
+  const ChainIndex& ix = m.chainIndex;
+  const Bits usable = cs.plan.usable;
+  const auto left = [&](int e, Bits inPath) {
+    return distinctSlots(ix, e, bits(ix.neighbourMask[e]) & usable & ~inPath);
+  };
+  int p1 = 0, p2 = 0, p3 = 0, p4 = 0;
+  Bits in1 = 0, in2 = 0, in3 = 0, in4 = 0;
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (cs.depth == maxChainLength - 1) {
+    p1 = cs.path[1], p2 = cs.path[2], p3 = cs.path[3], p4 = cs.path[4];
+    in1 = cs.inPath[1], in2 = cs.inPath[2], in3 = cs.inPath[3], in4 = cs.inPath[4];
+    a = cs.slots[1], b = cs.slots[2], c = cs.slots[3], d = cs.slots[4];
+    goto resume;
+  }
+  while ((p1 = nextStart(ix, cs)) != 0) {
+    in1 = bitOf(p1);
+    for (a = left(p1, in1); a != 0;) {
+      p2 = ix.distinct[p1].edge[__builtin_ctz(a)];
+      a &= a - 1;
+      in2 = in1 | bitOf(p2);
+      for (b = left(p2, in2); b != 0;) {
+        p3 = ix.distinct[p2].edge[__builtin_ctz(b)];
+        b &= b - 1;
+        in3 = in2 | bitOf(p3);
+        for (c = left(p3, in3); c != 0;) {
+          p4 = ix.distinct[p3].edge[__builtin_ctz(c)];
+          c &= c - 1;
+          in4 = in3 | bitOf(p4);
+          d = left(p4, in4);
+        resume:
+          while (d != 0) {
+            const int p5 = ix.distinct[p4].edge[__builtin_ctz(d)];
+            d &= d - 1;
+            const Bits set = in4 | bitOf(p5);
+            if (!remember(cs, set)) continue;
+            cs.depth = maxChainLength - 1;
+            cs.path[1] = p1, cs.path[2] = p2, cs.path[3] = p3, cs.path[4] = p4, cs.path[5] = p5;
+            cs.inPath[1] = in1, cs.inPath[2] = in2, cs.inPath[3] = in3, cs.inPath[4] = in4;
+            cs.slots[1] = a, cs.slots[2] = b, cs.slots[3] = c, cs.slots[4] = d;
+            append(m.plyMoves[p], cs, maxChainLength);
+            return true;
+          }
+        }
+      }
+    }
+  }
+  cs.depth = 0;
+  cs.done = true;
+  return false;
+}
+
 }  // namespace
 
 // The depth-first walk of findChains for one length, paused after each new set and taken
@@ -96,23 +176,16 @@ int startAt(ChainStream& cs, int n, int k) {
 // length, neighbours in list order, a set listed the first time one of its paths is
 // reached, the list closed at the width (below 100 the list never overflows).
 bool nextChain(Model& m, int p, ChainStream& cs) {
+  if (cs.done) return false;
+  if (cs.plan.length == maxChainLength) return nextFive(m, p, cs);
   ChainList& out = m.plyMoves[p];
   const ChainIndex& ix = m.chainIndex;
   const int length = cs.plan.length;
   const Bits usable = cs.plan.usable;
   while (!cs.done) {
     if (cs.depth == 0) {
-      const int n = ix.edgeCount;
-      int s = 0;
-      if (cs.ordered) {
-        // The order made: read straight, as most walks of small boards do.
-        while (cs.next <= n && !has(cs.plan.live, cs.order[cs.next])) ++cs.next;
-        if (cs.next <= n) s = cs.order[cs.next];
-      } else {
-        while (cs.next <= n && !has(cs.plan.live, s = startAt(cs, n, cs.next))) ++cs.next;
-      }
-      if (cs.next > n) break;
-      ++cs.next;
+      const int s = nextStart(ix, cs);
+      if (s == 0) break;
       cs.path[1] = s;
       cs.inPath[1] = bitOf(s);
       cs.slots[1] =
@@ -135,12 +208,7 @@ bool nextChain(Model& m, int p, ChainStream& cs) {
       continue;
     }
     if (!remember(cs, cs.inPath[d + 1])) continue;
-    const int count = chainCount(out) + 1;
-    MoveRecord& entry = out[count];
-    entry[0] = static_cast<int16_t>(length);
-    for (int k = 1; k <= length; ++k) entry[k] = static_cast<int16_t>(cs.path[k]);
-    out[0][0] = static_cast<int16_t>(count);
-    if (count >= cs.width) cs.done = true;
+    append(out, cs, length);
     return true;
   }
   cs.done = true;

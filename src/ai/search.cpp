@@ -325,6 +325,7 @@ void SearchNode(Search& s) {
     st.usableAt[p] = p >= 2 ? st.usableAt[p - 1] & ~triedEdges(s, p - 1) : usableEdges(m, p);
     st.groupTables[p].made = false;
     st.groupsKeepFives[p] = false;
+    st.fiveSeen[p] = false;
     if (settleSmallGroups(s, p)) {
       st.ply = p - 1;
       s.display.drawPly(p - 1);

@@ -112,6 +112,7 @@ struct SearchState {
   edgebits::Bits triedMask[plyCount] = {};  // and those edges, while it did
   int8_t fivesHanded[plyCount] = {};       // disjoint five-sets found at a node, for its children
   bool groupsKeepFives[plyCount] = {};     // the groups at a node keep five two moves away
+  bool fiveSeen[plyCount] = {};  // a connected five-set is known at a node, from its entry on
   FiveFamily fives[plyCount];              // the same, kept as sets and handed down move by move
   FarFives farFives[plyCount];
   // Far sets a parent already looked for on the usable edges farGivenFor(p), for its child at

@@ -76,7 +76,7 @@ constexpr int smallBoardEdges = 40;
 // A connected set of five usable edges is known at the inner node of ply p: one of the sets
 // it holds for its children (five_sets.h, far_fives.h).
 inline bool fiveKnownAt(const SearchState& st, int p) {
-  return st.fives[p].count > 0 || st.farFives[p].count > 0;
+  return st.fives[p].count > 0 || st.farFives[p].count > 0 || st.fiveSeen[p];
 }
 
 inline void listChains(Search& s, int p) {

@@ -225,10 +225,14 @@ bool settleSmallGroups(Search& s, int p) {
       s.g.s.debugLevel > 0 || s.display.tracing() || p < 2 || !(above || twoAbove) ||
       m.moveWidth < 1 || !groupsGiveChains(m))
     return false;
-  if (keepsParentSet(s, p)) return false;
+  // Either way out the node has a connected five-set, which its chain search may take as
+  // known.
   const Bits usable = st.usableAt[p];
   Sizes ofSize;
-  if (!smallSizesOf(memoOf(st), m.chainIndex, usable, ofSize)) return false;
+  if (keepsParentSet(s, p) || !smallSizesOf(memoOf(st), m.chainIndex, usable, ofSize)) {
+    st.fiveSeen[p] = true;
+    return false;
+  }
   const auto n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   const int width = m.moveWidth;
   const auto lo = static_cast<int16_t>(-st.plyHi[p - 1]);

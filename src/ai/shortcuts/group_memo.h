@@ -11,7 +11,7 @@
 
 namespace velmox {
 
-enum class MemoKind : uint8_t { fives = 1, farPair = 2, setLengths = 3, piece = 4, smallSizes = 5 };
+enum class MemoKind : uint8_t { fives = 1, farPair = 2, setLengths = 3, piece = 4 };
 
 // A slot per set, the last fact asked for there kept. A key holds the set's edges (below
 // bit 112), the kind and a small argument, so a slot answers only the very question it holds.

@@ -174,21 +174,12 @@ MoveRecord listedEntry(Model& m, uint64_t seed, uint64_t counter, int length, Bi
 }
 
 // The number of groups of each size 1..4 into ofSize, or false where a group has five
-// edges or more: facts of the edges alone, kept in the memo (null: none).
-bool smallSizesOf(GroupMemo* memo, const ChainIndex& ix, Bits usable, Sizes& ofSize) {
-  constexpr uint64_t large = uint64_t{1} << 63;
-  const uint64_t packed = memoised(memo, MemoKind::smallSizes, 0, usable, [&] {
-    const Groups g = scanGroups(ix, usable, GroupScan::untilLarge);
-    if (g.keepsFive || g.large > 0) return large;
-    uint64_t sizes = 0;
-    for (int k = 1; k < maxChainLength; ++k)
-      sizes |= static_cast<uint64_t>(g.ofSize[k]) << (16 * (k - 1));
-    return sizes;
-  });
-  if ((packed & large) != 0) return false;
-  ofSize[0] = 0;
-  for (int k = 1; k < maxChainLength; ++k)
-    ofSize[k] = static_cast<int>((packed >> (16 * (k - 1))) & 0xffff);
+// edges or more. Not kept in the memo: on the boards where this settles most nodes the
+// flood costs less than a slot the cache does not hold.
+bool smallSizesOf(const ChainIndex& ix, Bits usable, Sizes& ofSize) {
+  const Groups g = scanGroups(ix, usable, GroupScan::untilLarge);
+  if (g.keepsFive || g.large > 0) return false;
+  for (int k = 0; k < maxChainLength; ++k) ofSize[k] = g.ofSize[k];
   return true;
 }
 
@@ -229,7 +220,7 @@ bool settleSmallGroups(Search& s, int p) {
   // known.
   const Bits usable = st.usableAt[p];
   Sizes ofSize;
-  if (keepsParentSet(s, p) || !smallSizesOf(memoOf(st), m.chainIndex, usable, ofSize)) {
+  if (keepsParentSet(s, p) || !smallSizesOf(m.chainIndex, usable, ofSize)) {
     st.fiveSeen[p] = true;
     return false;
   }
@@ -247,16 +238,20 @@ bool settleSmallGroups(Search& s, int p) {
   st.fivesHanded[p] = 0;
   const SmallGroups here = smallGroupsOfSizes(ofSize);
   const uint64_t start = s.g.rng.counter;
-  PendingLine line;
-  line.pending = true;
-  line.counter = start;
-  line.usable = usable;
-  line.length = static_cast<int8_t>(here.length);
-  if (t.records) {
-    st.pendingLines[p] = line;
-    st.bestUnmade[p] = false;
-  }
+  // Made in place, only where a line is left: most nodes leave none.
+  const auto pendingAt = [&](int q) -> PendingLine& {
+    PendingLine& line = st.pendingLines[q];
+    line = PendingLine{};
+    line.pending = true;
+    line.counter = start;
+    line.usable = usable;
+    line.length = static_cast<int8_t>(here.length);
+    st.bestUnmade[q] = false;
+    return line;
+  };
+  if (t.records) pendingAt(p);
   if (childRecords) {
+    PendingLine& line = pendingAt(p + 1);
     line.entry = static_cast<int16_t>(t.tried);
     line.child = true;
     line.childCounter = start + drawsBeforeLast;
@@ -264,8 +259,6 @@ bool settleSmallGroups(Search& s, int p) {
     for (int k = 0; k < maxChainLength; ++k) after[k] = ofSize[k];
     removeLargest(after);
     line.childLength = static_cast<int8_t>(smallGroupsOfSizes(after).length);
-    st.pendingLines[p + 1] = line;
-    st.bestUnmade[p + 1] = false;
   }
   s.g.rng.counter = start + t.draws;
   st.tries += t.nodes;  // every node below is reached by a try

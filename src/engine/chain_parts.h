@@ -46,6 +46,12 @@ inline unsigned distinctSlots(const ChainIndex& ix, int e, edgebits::Bits next) 
                                      ix.distinctBits[e])];
   return candidateSlots(ix, ix.distinct[e], e, next);
 }
+// The same for a board of fewer than 64 edges, next on one word.
+inline unsigned distinctSlots(const ChainIndex& ix, int e, uint64_t next) {
+  if (ix.fastExtract && ix.windowed[e])
+    return ix.slotsOf[e][extractBits(next >> ix.windowBase[e], ix.distinctBits[e])];
+  return candidateSlots(ix, ix.distinct[e], e, next);
+}
 
 struct Longest {
   int length;  // 0 when no edge is usable, 1 when no two touch, else the longest chain up to 5

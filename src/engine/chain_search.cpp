@@ -154,12 +154,53 @@ struct Enumeration {
     return false;
   }
 
-  // Starts off `live` cannot begin a chain of length L; skipping them changes nothing.
-  int run(const int16_t* order, int n, Bits live) {
+  void newStamp() {
     if (++ix.stamp == 0) {
       for (EdgeMask& slot : ix.seen) slot = EdgeMask{};
       ix.stamp = 1;
     }
+  }
+
+  // The same walk for chains of five below the overflow, its loops written out so that the
+  // masks and the neighbours left at each edge stay in registers; on one-word masks where
+  // the board has fewer than 64 edges.
+  template <typename W>
+  int runFive(const int16_t* order, int n, Bits live) {
+    static_assert(L == maxChainLength && !Overflow);
+    using Mask = typename W::Mask;
+    newStamp();
+    const Mask on = W::of(usable);
+    const auto left = [&](int e, Mask inPath) {
+      return distinctSlots(ix, e, W::near(ix, e) & on & ~inPath);
+    };
+    for (int i = 1; i <= n; ++i) {
+      const int s = order[i];
+      if (!has(live, s)) continue;
+      path[1] = s;
+      const Mask in1 = W::bit(s);
+      for (unsigned a = left(s, in1); a != 0; a &= a - 1) {
+        const int p2 = path[2] = ix.distinct[s].edge[__builtin_ctz(a)];
+        const Mask in2 = in1 | W::bit(p2);
+        for (unsigned b = left(p2, in2); b != 0; b &= b - 1) {
+          const int p3 = path[3] = ix.distinct[p2].edge[__builtin_ctz(b)];
+          const Mask in3 = in2 | W::bit(p3);
+          for (unsigned c = left(p3, in3); c != 0; c &= c - 1) {
+            const int p4 = path[4] = ix.distinct[p3].edge[__builtin_ctz(c)];
+            const Mask in4 = in3 | W::bit(p4);
+            for (unsigned d = left(p4, in4); d != 0; d &= d - 1) {
+              const int p5 = path[5] = ix.distinct[p4].edge[__builtin_ctz(d)];
+              if (offer(static_cast<Bits>(in4 | W::bit(p5))) && count >= width) return count;
+            }
+          }
+        }
+      }
+    }
+    return count;
+  }
+
+  // Starts off `live` cannot begin a chain of length L; skipping them changes nothing.
+  int run(const int16_t* order, int n, Bits live) {
+    newStamp();
     for (int i = 1; i <= n; ++i) {
       const int s = order[i];
       if (!has(live, s)) continue;
@@ -219,7 +260,11 @@ template <int L>
 int enumerate(ChainIndex& ix, ChainList& out, Bits usable, int width, const int16_t* order, int n,
               Bits live) {
   if (width > maxChains) return Enumeration<L, true>{ix, out, usable, width}.run(order, n, live);
-  return Enumeration<L, false>{ix, out, usable, width}.run(order, n, live);
+  Enumeration<L, false> walk{ix, out, usable, width};
+  if constexpr (L == maxChainLength)
+    return ix.edgeCount < 64 ? walk.template runFive<Narrow>(order, n, live)
+                             : walk.template runFive<Wide>(order, n, live);
+  return walk.run(order, n, live);
 }
 
 using ChainsOfLength = int (*)(ChainIndex&, ChainList&, const Longest&, Bits, int, const int16_t*,

@@ -40,8 +40,10 @@ struct Subtree {
   }
 };
 
-void removeLargest(Sizes& ofSize) {
-  --ofSize[smallGroupsOfSizes(ofSize).length];
+// Every move takes one whole group of the largest size.
+void sizesAfterMove(const Sizes& ofSize, Sizes& after) {
+  for (int k = 0; k < maxChainLength; ++k) after[k] = ofSize[k];
+  --after[smallGroupsOfSizes(ofSize).length];
 }
 
 // The node's own chain search, as both levels below start: its moves (the groups of the
@@ -53,8 +55,7 @@ int startNode(Subtree& t, const Sizes& ofSize, int width, uint64_t n, int16_t lo
   t.draws = searchDraws(n, here.length);
   t.lo = lo;
   if (moves == 0) return 0;
-  for (int k = 0; k < maxChainLength; ++k) after[k] = ofSize[k];
-  removeLargest(after);
+  sizesAfterMove(ofSize, after);
   return moves;
 }
 
@@ -216,8 +217,8 @@ bool settleSmallGroups(Search& s, int p) {
       s.g.s.debugLevel > 0 || s.display.tracing() || p < 2 || !(above || twoAbove) ||
       m.moveWidth < 1 || !groupsGiveChains(m))
     return false;
-  // Either way out the node has a connected five-set, which its chain search may take as
-  // known.
+  // Both ways out show a connected five-set, which the node's chain search may then take
+  // as known.
   const Bits usable = st.usableAt[p];
   Sizes ofSize;
   if (keepsParentSet(s, p) || !smallSizesOf(m.chainIndex, usable, ofSize)) {
@@ -256,8 +257,7 @@ bool settleSmallGroups(Search& s, int p) {
     line.child = true;
     line.childCounter = start + drawsBeforeLast;
     Sizes after;
-    for (int k = 0; k < maxChainLength; ++k) after[k] = ofSize[k];
-    removeLargest(after);
+    sizesAfterMove(ofSize, after);
     line.childLength = static_cast<int8_t>(smallGroupsOfSizes(after).length);
   }
   s.g.rng.counter = start + t.draws;

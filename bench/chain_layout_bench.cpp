@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "support/chain_positions.h"
 
 namespace velmox {

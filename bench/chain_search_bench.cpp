@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "support/chain_positions.h"
 #include "support/literal_chains.h"
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "ai/computer_move.h"
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "engine/moves.h"
 
 namespace velmox {

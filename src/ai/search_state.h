@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "ai/shortcuts/group_memo.h"
-#include "engine/chain_stream.h"
+#include "engine/chain_search/chain_stream.h"
 #include "engine/tables.h"
 
 namespace velmox {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ai/search.h"
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "platform/platform.h"
 
 namespace velmox {

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 
 namespace velmox {
 

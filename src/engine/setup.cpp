@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 
 namespace velmox {
 

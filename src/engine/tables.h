@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/chain_index.h"
+#include "engine/chain_search/chain_index.h"
 
 namespace velmox {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"
 #include "engine/moves.h"
 #include "platform/speaker.h"

@@ -11,7 +11,7 @@
 
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "engine/moves.h"
 #include "support/chain_positions.h"
 

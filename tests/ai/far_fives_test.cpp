@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ai/shortcuts/leaf_probe.h"
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "engine/moves.h"
 #include "support/chain_positions.h"
 

@@ -4,7 +4,7 @@
 
 #include "ai/computer_move.h"
 #include "ai/search_helpers.h"
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"
 #include "engine/moves.h"
 #include "search_fixture.h"

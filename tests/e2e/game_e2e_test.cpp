@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"
 #include "engine/setup.h"
 #include "support/terminal_cells.h"

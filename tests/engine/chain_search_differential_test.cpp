@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/chain_parts.h"
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_parts.h"
+#include "engine/chain_search/chain_search.h"
 #include "engine/setup.h"
 #include "support/chain_positions.h"
 #include "support/literal_chains.h"

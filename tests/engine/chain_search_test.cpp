@@ -1,4 +1,4 @@
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/chain_parts.h"
+#include "engine/chain_search/chain_parts.h"
 #include "engine/chains.h"
 #include "support/chain_positions.h"
 #include "support/literal_chains.h"

@@ -1,14 +1,14 @@
 // The list made entry by entry against findChains on many positions: the same entries in
 // the same order, the same count, draws and edgeOrder, with other searches run between
 // the entries as the search runs its children.
-#include "engine/chain_stream.h"
+#include "engine/chain_search/chain_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "support/chain_positions.h"
 
 namespace velmox {

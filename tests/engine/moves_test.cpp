@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"
 #include "engine/setup.h"
 #include "support/literal_chains.h"

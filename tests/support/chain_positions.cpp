@@ -1,6 +1,6 @@
 #include "support/chain_positions.h"
 
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"
 #include "engine/setup.h"
 

@@ -1,7 +1,7 @@
 #include "support/literal_search.h"
 
 #include "ai/evaluate.h"
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"
 #include "engine/moves.h"
 #include "util/util.h"

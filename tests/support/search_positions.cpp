@@ -1,6 +1,6 @@
 #include "support/search_positions.h"
 
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "engine/moves.h"
 #include "support/chain_positions.h"
 

@@ -8,8 +8,8 @@
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/leaf_runs.h"
 #include "ai/shortcuts/pre_leaf.h"
-#include "engine/chain_stream.h"
-#include "engine/edge_bits.h"
+#include "engine/chain_search/chain_stream.h"
+#include "engine/chain_search/edge_bits.h"
 
 namespace velmox {
 

@@ -1,7 +1,7 @@
 #include "ai/shortcuts/edge_groups.h"
 
 #include "ai/shortcuts/five_sets.h"
-#include "engine/edge_flood.h"
+#include "engine/chain_search/edge_flood.h"
 #include "engine/tables.h"
 
 namespace velmox {

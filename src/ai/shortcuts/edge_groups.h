@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ai/search_state.h"
-#include "engine/edge_bits.h"
+#include "engine/chain_search/edge_bits.h"
 #include "engine/tables.h"
 
 namespace velmox {

@@ -4,7 +4,7 @@
 #include "ai/shortcuts/edge_groups.h"
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
-#include "engine/edge_flood.h"
+#include "engine/chain_search/edge_flood.h"
 
 namespace velmox {
 

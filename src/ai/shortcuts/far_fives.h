@@ -2,8 +2,8 @@
 #pragma once
 
 #include "ai/search.h"
-#include "engine/chain_index.h"
-#include "engine/edge_bits.h"
+#include "engine/chain_search/chain_index.h"
+#include "engine/chain_search/edge_bits.h"
 
 namespace velmox {
 

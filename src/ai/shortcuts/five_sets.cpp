@@ -3,7 +3,7 @@
 #include "ai/search_steps.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/pre_leaf.h"
-#include "engine/edge_flood.h"
+#include "engine/chain_search/edge_flood.h"
 
 namespace velmox {
 

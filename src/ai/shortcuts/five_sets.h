@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ai/search.h"
-#include "engine/edge_bits.h"
+#include "engine/chain_search/edge_bits.h"
 
 namespace velmox {
 

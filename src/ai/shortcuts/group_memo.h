@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/chain_index.h"
-#include "engine/edge_bits.h"
+#include "engine/chain_search/chain_index.h"
+#include "engine/chain_search/edge_bits.h"
 
 namespace velmox {
 

@@ -1,9 +1,9 @@
 #include "ai/shortcuts/leaf_probe.h"
 
 #include "ai/shortcuts/five_sets.h"
-#include "engine/chain_parts.h"
-#include "engine/chain_search.h"
-#include "engine/edge_bits.h"
+#include "engine/chain_search/chain_parts.h"
+#include "engine/chain_search/chain_search.h"
+#include "engine/chain_search/edge_bits.h"
 
 namespace velmox {
 

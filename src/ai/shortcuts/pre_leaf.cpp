@@ -6,8 +6,8 @@
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/leaf_runs.h"
-#include "engine/edge_bits.h"
-#include "engine/edge_flood.h"
+#include "engine/chain_search/edge_bits.h"
+#include "engine/chain_search/edge_flood.h"
 
 namespace velmox {
 

@@ -1,10 +1,10 @@
 #include "ai/shortcuts/small_groups.h"
 
+#include "ai/search_steps.h"
 #include "ai/shortcuts/edge_groups.h"
 #include "ai/shortcuts/leaf_probe.h"
-#include "ai/search_steps.h"
-#include "engine/chain_parts.h"
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_parts.h"
+#include "engine/chain_search/chain_search.h"
 
 namespace velmox {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/edge_bits.h"
+#include "engine/chain_search/edge_bits.h"
 
 namespace velmox::edgebits {
 

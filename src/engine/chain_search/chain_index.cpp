@@ -1,7 +1,7 @@
-#include "engine/chain_index.h"
+#include "engine/chain_search/chain_index.h"
 
-#include "engine/chain_search.h"
-#include "engine/edge_bits.h"
+#include "engine/chain_search/chain_search.h"
+#include "engine/chain_search/edge_bits.h"
 #include "engine/tables.h"
 
 namespace velmox {

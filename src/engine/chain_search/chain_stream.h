@@ -2,7 +2,7 @@
 // first few: the same draws, edgeOrder and entries, in the same order, as findChains.
 #pragma once
 
-#include "engine/chain_parts.h"
+#include "engine/chain_search/chain_parts.h"
 
 namespace velmox {
 

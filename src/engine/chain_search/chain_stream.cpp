@@ -1,8 +1,8 @@
-#include "engine/chain_stream.h"
+#include "engine/chain_search/chain_stream.h"
 
 #include <cstring>
 
-#include "engine/edge_flood.h"
+#include "engine/chain_search/edge_flood.h"
 
 namespace velmox {
 

@@ -2,8 +2,8 @@
 // draws, the shuffle and what the forced length leaves to search) and the listing.
 #pragma once
 
-#include "engine/chain_search.h"
-#include "engine/edge_bits.h"
+#include "engine/chain_search/chain_search.h"
+#include "engine/chain_search/edge_bits.h"
 #include "engine/tables.h"
 #include "util/random.h"
 

@@ -1,10 +1,10 @@
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 
 #include <cstring>
 
-#include "engine/chain_parts.h"
-#include "engine/edge_bits.h"
-#include "engine/edge_flood.h"
+#include "engine/chain_search/chain_parts.h"
+#include "engine/chain_search/edge_bits.h"
+#include "engine/chain_search/edge_flood.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,4 +1,4 @@
-#include "engine/chain_search.h"
+#include "engine/chain_search/chain_search.h"
 #include "util/random_blocks.h"
 
 #if defined(__x86_64__)

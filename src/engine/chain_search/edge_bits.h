@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "engine/chain_index.h"
+#include "engine/chain_search/chain_index.h"
 
 namespace velmox::edgebits {
 

@@ -39,18 +39,70 @@ inline uint64_t extractBits(uint64_t value, uint64_t mask) {
 #endif
 }
 
-// candidateSlots for the distinct list of e.
-inline unsigned distinctSlots(const ChainIndex& ix, int e, edgebits::Bits next) {
+// candidateSlots for the distinct list of e; next on one word where the board has fewer
+// than 64 edges.
+template <typename Mask>
+inline unsigned distinctSlots(const ChainIndex& ix, int e, Mask next) {
   if (ix.fastExtract && ix.windowed[e])
     return ix.slotsOf[e][extractBits(static_cast<uint64_t>(next >> ix.windowBase[e]),
                                      ix.distinctBits[e])];
   return candidateSlots(ix, ix.distinct[e], e, next);
 }
-// The same for a board of fewer than 64 edges, next on one word.
-inline unsigned distinctSlots(const ChainIndex& ix, int e, uint64_t next) {
-  if (ix.fastExtract && ix.windowed[e])
-    return ix.slotsOf[e][extractBits(next >> ix.windowBase[e], ix.distinctBits[e])];
-  return candidateSlots(ix, ix.distinct[e], e, next);
+
+// The listing's walk for chains of five, its loops written out so that the path, the masks
+// and the neighbours left at each edge stay in registers; on W's masks (edge_flood.h). The
+// starts come from start() (0: none left). leaf(set, p1, .., p5) is called with each path
+// of five edges in walk order, and true pauses the walk there: its place goes into path,
+// inPath and slots (slots 1..4), and given back with resume it takes up after that path.
+// False once the starts are done.
+template <typename W, typename Start, typename Leaf>
+bool walkFives(const ChainIndex& ix, edgebits::Bits usableEdges, bool resume, int* path,
+               edgebits::Bits* inPath, unsigned* slots, Start start, Leaf leaf) {
+  using Mask = typename W::Mask;
+  const Mask usable = W::of(usableEdges);
+  const auto left = [&](int e, Mask in) {
+    return distinctSlots(ix, e, W::near(ix, e) & usable & ~in);
+  };
+  int p1 = 0, p2 = 0, p3 = 0, p4 = 0;
+  Mask in1 = 0, in2 = 0, in3 = 0, in4 = 0;
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (resume) {
+    p1 = path[1], p2 = path[2], p3 = path[3], p4 = path[4];
+    in1 = W::of(inPath[1]), in2 = W::of(inPath[2]), in3 = W::of(inPath[3]);
+    in4 = W::of(inPath[4]);
+    a = slots[1], b = slots[2], c = slots[3], d = slots[4];
+    goto resumed;
+  }
+  while ((p1 = start()) != 0) {
+    in1 = W::bit(p1);
+    for (a = left(p1, in1); a != 0;) {
+      p2 = ix.distinct[p1].edge[__builtin_ctz(a)];
+      a &= a - 1;
+      in2 = in1 | W::bit(p2);
+      for (b = left(p2, in2); b != 0;) {
+        p3 = ix.distinct[p2].edge[__builtin_ctz(b)];
+        b &= b - 1;
+        in3 = in2 | W::bit(p3);
+        for (c = left(p3, in3); c != 0;) {
+          p4 = ix.distinct[p3].edge[__builtin_ctz(c)];
+          c &= c - 1;
+          in4 = in3 | W::bit(p4);
+          d = left(p4, in4);
+        resumed:
+          while (d != 0) {
+            const int p5 = ix.distinct[p4].edge[__builtin_ctz(d)];
+            d &= d - 1;
+            if (!leaf(static_cast<edgebits::Bits>(in4 | W::bit(p5)), p1, p2, p3, p4, p5)) continue;
+            path[1] = p1, path[2] = p2, path[3] = p3, path[4] = p4, path[5] = p5;
+            inPath[1] = in1, inPath[2] = in2, inPath[3] = in3, inPath[4] = in4;
+            slots[1] = a, slots[2] = b, slots[3] = c, slots[4] = d;
+            return true;
+          }
+        }
+      }
+    }
+  }
+  return false;
 }
 
 struct Longest {

@@ -161,40 +161,26 @@ struct Enumeration {
     }
   }
 
-  // The same walk for chains of five below the overflow, its loops written out so that the
-  // masks and the neighbours left at each edge stay in registers; on one-word masks where
-  // the board has fewer than 64 edges.
+  // The same walk for chains of five below the overflow (walkFives), on one-word masks
+  // where the board has fewer than 64 edges.
   template <typename W>
   int runFive(const int16_t* order, int n, Bits live) {
     static_assert(L == maxChainLength && !Overflow);
-    using Mask = typename W::Mask;
     newStamp();
-    const Mask on = W::of(usable);
-    const auto left = [&](int e, Mask inPath) {
-      return distinctSlots(ix, e, W::near(ix, e) & on & ~inPath);
-    };
-    for (int i = 1; i <= n; ++i) {
-      const int s = order[i];
-      if (!has(live, s)) continue;
-      path[1] = s;
-      const Mask in1 = W::bit(s);
-      for (unsigned a = left(s, in1); a != 0; a &= a - 1) {
-        const int p2 = path[2] = ix.distinct[s].edge[__builtin_ctz(a)];
-        const Mask in2 = in1 | W::bit(p2);
-        for (unsigned b = left(p2, in2); b != 0; b &= b - 1) {
-          const int p3 = path[3] = ix.distinct[p2].edge[__builtin_ctz(b)];
-          const Mask in3 = in2 | W::bit(p3);
-          for (unsigned c = left(p3, in3); c != 0; c &= c - 1) {
-            const int p4 = path[4] = ix.distinct[p3].edge[__builtin_ctz(c)];
-            const Mask in4 = in3 | W::bit(p4);
-            for (unsigned d = left(p4, in4); d != 0; d &= d - 1) {
-              const int p5 = path[5] = ix.distinct[p4].edge[__builtin_ctz(d)];
-              if (offer(static_cast<Bits>(in4 | W::bit(p5))) && count >= width) return count;
-            }
-          }
-        }
-      }
-    }
+    int i = 0;
+    Bits inPath[maxChainLength + 1];
+    unsigned slots[maxChainLength + 1];
+    walkFives<W>(
+        ix, usable, false, path, inPath, slots,
+        [&] {
+          while (++i <= n)
+            if (has(live, order[i])) return static_cast<int>(order[i]);
+          return 0;
+        },
+        [&](Bits set, int p1, int p2, int p3, int p4, int p5) {
+          path[1] = p1, path[2] = p2, path[3] = p3, path[4] = p4, path[5] = p5;
+          return offer(set) && count >= width;
+        });
     return count;
   }
 

@@ -120,58 +120,18 @@ void append(ChainList& out, ChainStream& cs, int length) {
   if (count >= cs.width) cs.done = true;
 }
 
-// The walk below for chains of five, its loops written out so that the path and the
-// neighbours left at each edge stay in registers; they are kept in the stream only where
-// it pauses, after a set listed, and it takes up there again. On a board of fewer than 64
-// edges the masks are one word.
+// The walk below for chains of five (walkFives), paused after each set listed.
 template <typename W>
 bool nextFive(Model& m, int p, ChainStream& cs) {
-  using Mask = typename W::Mask;
   const ChainIndex& ix = m.chainIndex;
-  const Mask usable = W::of(cs.plan.usable);
-  const auto left = [&](int e, Mask inPath) {
-    return distinctSlots(ix, e, W::near(ix, e) & usable & ~inPath);
-  };
-  int p1 = 0, p2 = 0, p3 = 0, p4 = 0;
-  Mask in1 = 0, in2 = 0, in3 = 0, in4 = 0;
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (cs.depth == maxChainLength - 1) {
-    p1 = cs.path[1], p2 = cs.path[2], p3 = cs.path[3], p4 = cs.path[4];
-    in1 = W::of(cs.inPath[1]), in2 = W::of(cs.inPath[2]), in3 = W::of(cs.inPath[3]),
-    in4 = W::of(cs.inPath[4]);
-    a = cs.slots[1], b = cs.slots[2], c = cs.slots[3], d = cs.slots[4];
-    goto resume;
-  }
-  while ((p1 = nextStart(ix, cs)) != 0) {
-    in1 = W::bit(p1);
-    for (a = left(p1, in1); a != 0;) {
-      p2 = ix.distinct[p1].edge[__builtin_ctz(a)];
-      a &= a - 1;
-      in2 = in1 | W::bit(p2);
-      for (b = left(p2, in2); b != 0;) {
-        p3 = ix.distinct[p2].edge[__builtin_ctz(b)];
-        b &= b - 1;
-        in3 = in2 | W::bit(p3);
-        for (c = left(p3, in3); c != 0;) {
-          p4 = ix.distinct[p3].edge[__builtin_ctz(c)];
-          c &= c - 1;
-          in4 = in3 | W::bit(p4);
-          d = left(p4, in4);
-        resume:
-          while (d != 0) {
-            const int p5 = ix.distinct[p4].edge[__builtin_ctz(d)];
-            d &= d - 1;
-            if (!remember(cs, static_cast<Bits>(in4 | W::bit(p5)))) continue;
-            cs.depth = maxChainLength - 1;
-            cs.path[1] = p1, cs.path[2] = p2, cs.path[3] = p3, cs.path[4] = p4, cs.path[5] = p5;
-            cs.inPath[1] = in1, cs.inPath[2] = in2, cs.inPath[3] = in3, cs.inPath[4] = in4;
-            cs.slots[1] = a, cs.slots[2] = b, cs.slots[3] = c, cs.slots[4] = d;
-            append(m.plyMoves[p], cs, maxChainLength);
-            return true;
-          }
-        }
-      }
-    }
+  const bool paused = cs.depth == maxChainLength - 1;
+  if (walkFives<W>(
+          ix, cs.plan.usable, paused, cs.path, cs.inPath, cs.slots,
+          [&] { return nextStart(ix, cs); },
+          [&](Bits set, int, int, int, int, int) { return remember(cs, set); })) {
+    cs.depth = maxChainLength - 1;
+    append(m.plyMoves[p], cs, maxChainLength);
+    return true;
   }
   cs.depth = 0;
   cs.done = true;

@@ -68,9 +68,13 @@ struct GroupTable {
   static constexpr int most = 40;
   bool made = false;
   bool known = false;  // false: more groups than the table holds
+  // The groups of five edges or more one by one; the smaller ones, which most moves miss
+  // (a move of five lies in a group of five or more), only counted by size.
   int8_t count = 0;
   EdgeMask group[most] = {};
   int8_t size[most] = {};
+  EdgeMask small{};
+  int8_t ofSize[maxChainLength] = {};
 };
 
 // A line a shortcut recorded without listing it: the node's list of small groups, made

@@ -62,14 +62,22 @@ void tabulateGroups(const ChainIndex& ix, Bits usable, GroupTable& t) {
   t.made = true;
   t.known = false;
   t.count = 0;
+  Bits small = 0;
+  for (int8_t& n : t.ofSize) n = 0;
   for (Bits remaining = usable; remaining != 0;) {
-    if (t.count == GroupTable::most) return;
     int size = 0;
     const Bits group = floodGroup(ix, bitOf(lowest(remaining)), usable, size);
     remaining &= ~group;
+    if (size < maxChainLength) {
+      small |= group;
+      ++t.ofSize[size];
+      continue;
+    }
+    if (t.count == GroupTable::most) return;
     t.group[t.count] = edgeMask(group);
     t.size[t.count++] = static_cast<int8_t>(size);
   }
+  t.small = edgeMask(small);
   t.known = true;
 }
 
@@ -86,6 +94,15 @@ Groups groupsAfter(const ChainIndex& ix, const GroupTable& t, Bits usable, Bits 
       touched |= group;
     else
       addGroup(g, group, t.size[i], unbroken);
+  }
+  const Bits small = bits(t.small);
+  if ((small & moved) != 0) {
+    touched |= small;
+  } else {
+    for (int size = 1; size < maxChainLength; ++size) {
+      g.ofSize[size] += t.ofSize[size];
+      if (t.ofSize[size] > 0 && size > g.nextLargest) g.nextLargest = size;
+    }
   }
   const Bits rest = touched & usable;
   for (Bits remaining = rest; remaining != 0;) {

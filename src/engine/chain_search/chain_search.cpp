@@ -359,8 +359,13 @@ void findFirstChainOn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown)
   static constexpr FirstChain byLength[] = {nullptr,         nullptr,         firstChainOf<2>,
                                             firstChainOf<3>, firstChainOf<4>, firstChainOf<5>};
   int path[maxChainLength + 1];
+  // Where fewer than a third of the edges are live, the order made whole costs less than
+  // the starts read off one by one until a live one comes up.
+  int16_t order[maxEdges + 1];
+  const bool whole = 3 * population(longest.live) < n;
+  if (whole) orderFromDraws(draws, n, order);
   for (int k = 1; k <= n; ++k) {
-    const int s = shuffledAt(draws, n, k);
+    const int s = whole ? order[k] : shuffledAt(draws, n, k);
     if (!has(longest.live, s) || !byLength[longest.length](ix, longest, s, path)) continue;
     MoveRecord& entry = m.plyMoves[p][1];
     entry[0] = static_cast<int16_t>(longest.length);

@@ -40,6 +40,12 @@ int streamWidth(const Model& m) {
 // the first start or the next.
 constexpr int tracedStarts = 4;
 
+// Where fewer than a third of the edges can start a chain, the order made whole at once
+// costs less than the starts read one by one before a live one comes up.
+int startsToTrace(const ChainIndex& ix, Bits live) {
+  return 3 * population(live) >= ix.edgeCount ? tracedStarts : 0;
+}
+
 bool startStream(Model& m, int p, ChainStream& cs) {
   const int width = streamWidth(m);
   cs.width = width;
@@ -55,6 +61,11 @@ bool startStream(Model& m, int p, ChainStream& cs) {
   }
   // Children shuffle edgeOrder again while this list is still being walked.
   if (cs.ordered) std::memcpy(cs.order, m.edgeOrder, sizeof cs.order);
+  cs.traced = cs.ordered ? 0 : startsToTrace(m.chainIndex, cs.plan.live);
+  if (!cs.ordered && cs.traced == 0) {
+    orderFromDraws(cs.draws, m.chainIndex.edgeCount, cs.order);
+    cs.ordered = true;
+  }
   if (++cs.stamp == 0) {
     for (EdgeMask& slot : cs.seen) slot = EdgeMask{};
     cs.stamp = 1;
@@ -85,7 +96,7 @@ namespace {
 // The start at position k of the order.
 int startAt(ChainStream& cs, int n, int k) {
   if (cs.ordered) return cs.order[k];
-  if (k <= tracedStarts) return shuffledAt(cs.draws, n, k);
+  if (k <= cs.traced) return shuffledAt(cs.draws, n, k);
   orderFromDraws(cs.draws, n, cs.order);
   cs.ordered = true;
   return cs.order[k];

@@ -24,6 +24,7 @@ struct ChainStream {
   // Where the order is made only when the walk reaches far into it (ordered false): the
   // shuffle's draws, from which its first starts are read one by one.
   bool ordered = true;
+  int traced = 0;  // how many starts are read off the draws before the order is made
   uint8_t draws[shuffleDrawBytes] = {};
 };
 

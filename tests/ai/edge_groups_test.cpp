@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "ai/shortcuts/five_sets.h"
+#include "ai/shortcuts/group_index.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "engine/chain_search/chain_search.h"
+#include "engine/chain_search/edge_flood.h"
 #include "engine/moves.h"
 #include "support/chain_positions.h"
 
@@ -201,6 +203,40 @@ TEST(GroupScan, ATableOfGroupsGivesTheGroupsAfterLaterMoves) {
     }
   });
   EXPECT_GT(compared, 100);
+}
+
+// A group numbered on its own, flooded on one word, leaves the same largest piece after
+// any edges are taken from it as the board's own flood; a group too large is refused.
+TEST(GroupScan, AGroupNumberedOnItsOwnGivesThePiecesTheBoardGives) {
+  int compared = 0, refused = 0;
+  everyBoard(23, [&](Model& m, Random& rng, const std::string& what) {
+    const ChainIndex& ix = m.chainIndex;
+    if (!ix.fastExtract) GTEST_SKIP() << "the processor gathers bits slowly: never numbered";
+    for (const Bits group : floodGroups(ix, usableEdges(m, 1))) {
+      GroupIndex g;
+      const int size = edgebits::population(group);
+      if (!indexGroup(ix, group, g)) {
+        EXPECT_GT(size, GroupIndex::most) << what;
+        ++refused;
+        continue;
+      }
+      for (int trial = 0; trial < 12; ++trial) {
+        Bits moved = 0;
+        for (Bits rest = group; rest != 0; rest &= rest - 1)
+          if (randomUpTo(rng, 3) == 1) moved |= edgebits::bitOf(edgebits::lowest(rest));
+        const Bits left = group & ~moved;
+        for (const int floor : {0, 3}) {
+          const int want = largestPiece(ix, left, edgebits::population(left), floor);
+          const int got = edgebits::largestPieceOf<InGroup>(g, g.all() & ~inGroup(g, moved),
+                                                            edgebits::population(left), floor);
+          EXPECT_EQ(got, want) << what << ", group of " << size << ", floor " << floor;
+          ++compared;
+        }
+      }
+    }
+  });
+  EXPECT_GT(compared, 1000);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

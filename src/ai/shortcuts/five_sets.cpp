@@ -106,18 +106,8 @@ int familyFives(const FiveFamily& f, Bits usable, Bits moved, int cap) {
   return familyFivesCounted(f, usable, moved, cap, PortableCount{});
 }
 
-// Pieces are flooded until too few edges are left for a larger one.
 int largestPiece(const ChainIndex& ix, Bits rest, int size, int floor) {
-  int best = floor;
-  for (int unseen = size; rest != 0 && unseen > best;) {
-    int edges = 0;
-    const Bits piece = floodGroup(ix, bitOf(lowest(rest)), rest, edges, maxChainLength);
-    if (edges >= maxChainLength) return maxChainLength;
-    rest &= ~piece;
-    unseen -= edges;
-    best = edges > best ? edges : best;
-  }
-  return best;
+  return largestPieceOf<Wide>(ix, rest, size, floor);
 }
 
 namespace {

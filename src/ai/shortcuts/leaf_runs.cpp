@@ -2,6 +2,7 @@
 
 #include "ai/search_steps.h"
 #include "ai/shortcuts/edge_groups.h"
+#include "engine/chain_search/edge_flood.h"
 
 namespace velmox {
 
@@ -42,6 +43,9 @@ void countQuietLeaves(Search& s, int leaves, int length) {
 int LeafLengths::of(const Search& s, int p, int i) const {
   if (every >= 0) return every;
   const Bits moved = edgesOf(s.g.m.plyMoves[p][i]);
+  if (numbered != nullptr)
+    return largestPieceOf<InGroup>(*numbered, numbered->all() & ~inGroup(*numbered, moved),
+                                   groupSize - maxChainLength, floor);
   for (int k = 0; k < wholeCount; ++k)
     if ((whole[k] & moved) == 0) return maxChainLength;
   return static_cast<int>(memoised(memoOf(s.st), MemoKind::piece, floor, group & ~moved, [&] {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ai/search.h"
+#include "ai/shortcuts/group_index.h"
 #include "engine/chain_search/edge_bits.h"
 
 namespace velmox {
@@ -30,6 +31,9 @@ struct LeafLengths {
   static constexpr int mostWhole = 4;
   int wholeCount = 0;
   edgebits::Bits whole[mostWhole];  // set as far as wholeCount reaches
+  // The group numbered on its own (group_index.h), where it is: then each leaf's pieces
+  // are flooded on one word.
+  const GroupIndex* numbered = nullptr;
 
   int of(const Search& s, int p, int i) const;
 };

@@ -358,8 +358,11 @@ void settleByList(Search& s, int p, const Groups& g) {
   lengths.group = g.largeGroup;
   lengths.groupSize = g.largeSize;
   lengths.floor = g.nextLargest;
-  // Many leaves make the sets worth finding.
-  if (!first) {
+  // Many leaves make the group worth numbering, or else the sets worth finding.
+  GroupIndex numbered;
+  if (!first && indexGroup(m.chainIndex, g.largeGroup, numbered)) {
+    lengths.numbered = &numbered;
+  } else if (!first) {
     EdgeMask found[LeafLengths::mostWhole];
     lengths.wholeCount = collectFives(m.chainIndex, g.largeGroup, LeafLengths::mostWhole, found);
     for (int k = 0; k < lengths.wholeCount; ++k) lengths.whole[k] = bits(found[k]);

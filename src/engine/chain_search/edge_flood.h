@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/chain_search/edge_bits.h"
+#include "engine/tables.h"
 
 namespace velmox::edgebits {
 
@@ -30,9 +31,10 @@ constexpr int wholeGroup = 1 << 30;
 // The group of within that holds the edges of seed (edges of within, all in one group), and
 // in size its number of edges. Once at least `enough` edges are known to be in it the flood
 // may stop: size is then at least enough, and the mask returned is part of the group.
-template <typename W>
-inline typename W::Mask floodLayers(const ChainIndex& ix, typename W::Mask seed,
-                                    typename W::Mask within, int& size, int enough = wholeGroup) {
+// The index is the board's, or any other W reads neighbours from (a group's own numbering).
+template <typename W, typename Index>
+inline typename W::Mask floodLayers(const Index& ix, typename W::Mask seed, typename W::Mask within,
+                                    int& size, int enough = wholeGroup) {
   using Mask = typename W::Mask;
   Mask group = seed;
   int taken = 0;  // each edge of the group is in one layer, taken once
@@ -54,6 +56,22 @@ inline Bits floodGroup(const ChainIndex& ix, Bits seed, Bits within, int& size,
 inline Bits floodGroup(const ChainIndex& ix, Bits seed, Bits within) {
   int size = 0;
   return floodLayers<Wide>(ix, seed, within, size);
+}
+
+// The largest piece of rest (size edges) capped at five, or floor where that is larger:
+// pieces are flooded until too few edges are left for a larger one.
+template <typename W, typename Index>
+inline int largestPieceOf(const Index& ix, typename W::Mask rest, int size, int floor) {
+  int best = floor;
+  for (int unseen = size; rest != 0 && unseen > best;) {
+    int edges = 0;
+    const auto piece = floodLayers<W>(ix, W::bit(W::low(rest)), rest, edges, maxChainLength);
+    if (edges >= maxChainLength) return maxChainLength;
+    rest &= ~piece;
+    unseen -= edges;
+    best = edges > best ? edges : best;
+  }
+  return best;
 }
 
 }  // namespace velmox::edgebits

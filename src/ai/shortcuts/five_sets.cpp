@@ -1,6 +1,7 @@
 #include "ai/shortcuts/five_sets.h"
 
 #include "ai/search_steps.h"
+#include "ai/shortcuts/group_index.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/pre_leaf.h"
 #include "engine/chain_search/edge_flood.h"
@@ -29,25 +30,27 @@ void numberGroups(const ChainIndex& ix, Bits usable, FiveFamily& f) {
 // only by edges above v that neighbour its newest edge and no edge it had before, so every
 // connected set is reached by one sequence of additions alone.
 // Count: the population count used, the processor's own where it has one.
-template <typename Count>
+// On the board's masks (W Wide, Index the ChainIndex) or a numbered group's (group_index.h).
+template <typename Count, typename W = Wide, typename Index = ChainIndex>
 struct FiveCount {
-  const ChainIndex& ix;
-  Bits above;  // the usable edges above v (or after v, in the order of the starts)
+  using Mask = typename W::Mask;
+  const Index& ix;
+  Mask above;  // the usable edges above v (or after v, in the order of the starts)
   int cap;
   Count count;
   int found = 0;
 
   // ext: edges that may join the set of Size edges; near: the set and its neighbours.
   template <int Size>
-  [[gnu::always_inline]] inline bool extend(Bits ext, Bits near) {
+  [[gnu::always_inline]] inline bool extend(Mask ext, Mask near) {
     if constexpr (Size == maxChainLength - 1) {
       found += count(ext);
       return found >= cap;
     } else {
       while (ext != 0) {
-        const int w = lowest(ext);
+        const int w = W::low(ext);
         ext &= ext - 1;
-        const Bits nw = bits(ix.neighbourMask[w]) & above;
+        const Mask nw = W::near(ix, w) & above;
         if (extend<Size + 1>(ext | (nw & ~near), near | nw)) return true;
       }
       return false;
@@ -114,49 +117,65 @@ namespace {
 
 // The same enumeration, each set kept; they are weighed only once it is known that there
 // are no more than cap, since most groups asked about hold more.
+template <typename W, typename Index>
 struct FiveSets {
-  const ChainIndex& ix;
+  using Mask = typename W::Mask;
+  const Index& ix;
   int cap;
-  Bits* out;
-  Bits above = 0;
+  Mask* out;
+  Mask above = 0;
   int found = 0;
 
   template <int Size>
-  bool extend(Bits set, Bits ext, Bits near) {
+  bool extend(Mask set, Mask ext, Mask near) {
     if constexpr (Size == maxChainLength - 1) {
       for (; ext != 0; ext &= ext - 1) {
         if (found == cap) return true;
-        out[found++] = set | bitOf(lowest(ext));
+        out[found++] = set | W::bit(W::low(ext));
       }
       return false;
     } else {
       while (ext != 0) {
-        const int w = lowest(ext);
+        const int w = W::low(ext);
         ext &= ext - 1;
-        const Bits nw = bits(ix.neighbourMask[w]) & above;
-        if (extend<Size + 1>(set | bitOf(w), ext | (nw & ~near), near | nw)) return true;
+        const Mask nw = W::near(ix, w) & above;
+        if (extend<Size + 1>(set | W::bit(w), ext | (nw & ~near), near | nw)) return true;
       }
       return false;
     }
   }
 };
 
-}  // namespace
-
-int fivesByLength(const ChainIndex& ix, Bits group, int floor, int cap, int* byLength) {
+// The group's edges as W numbers them: the board's own, or the group's (group_index.h).
+template <typename W, typename Index>
+int fivesByLengthOf(const Index& ix, typename W::Mask group, int floor, int cap, int* byLength) {
+  using Mask = typename W::Mask;
   for (int k = 0; k <= maxChainLength; ++k) byLength[k] = 0;
-  Bits sets[maxChains];
-  FiveSets c{ix, cap < maxChains ? cap : maxChains, sets};
-  for (Bits rest = group; rest != 0;) {
-    const int v = lowest(rest);
+  Mask sets[maxChains];
+  FiveSets<W, Index> c{ix, cap < maxChains ? cap : maxChains, sets};
+  for (Mask rest = group; rest != 0;) {
+    const int v = W::low(rest);
     rest &= rest - 1;
     c.above = rest;
-    const Bits nv = bits(ix.neighbourMask[v]) & rest;
-    if (nv != 0 && c.extend<1>(bitOf(v), nv, nv | bitOf(v))) return -1;
+    const Mask nv = W::near(ix, v) & rest;
+    if (nv != 0 && c.template extend<1>(W::bit(v), nv, nv | W::bit(v))) return -1;
   }
-  const int left = population(group) - maxChainLength;
-  for (int i = 0; i < c.found; ++i) ++byLength[largestPiece(ix, group & ~sets[i], left, floor)];
+  int size = 0;
+  for (Mask rest = group; rest != 0; rest &= rest - 1) ++size;
+  const int left = size - maxChainLength;
+  for (int i = 0; i < c.found; ++i)
+    ++byLength[largestPieceOf<W>(ix, group & ~sets[i], left, floor)];
   return c.found;
+}
+
+}  // namespace
+
+// On the group's own numbering where it has one: the sets and their pieces are the same.
+int fivesByLength(const ChainIndex& ix, Bits group, int floor, int cap, int* byLength) {
+  GroupIndex numbered;
+  if (indexGroup(ix, group, numbered))
+    return fivesByLengthOf<InGroup>(numbered, numbered.all(), floor, cap, byLength);
+  return fivesByLengthOf<Wide>(ix, group, floor, cap, byLength);
 }
 
 // Any order of the starts counts each set once, from the first of its edges taken as a
@@ -189,10 +208,29 @@ __attribute__((target("popcnt"))) int connectedFivesByInstruction(const ChainInd
   });
 }
 
+// The same on the edges numbered on their own, where they are few (group_index.h): the
+// starts go lowest first, which counts each set once as well.
+__attribute__((target("popcnt"))) int connectedFivesNumbered(const GroupIndex& g, int cap) {
+  const auto count = [](uint32_t b) { return __builtin_popcount(b); };
+  FiveCount<decltype(count), InGroup, GroupIndex> c{g, 0, cap, count};
+  uint32_t rest = g.all();
+  for (int starts = g.count - (maxChainLength - 1); starts > 0; --starts) {
+    const int v = __builtin_ctz(rest);
+    rest &= rest - 1;
+    c.above = rest;
+    const uint32_t nv = g.near[v] & rest;
+    if (nv != 0 && c.template extend<1>(nv, nv | InGroup::bit(v))) return cap;
+  }
+  return c.found < cap ? c.found : cap;
+}
+
 }  // namespace
 
 int connectedFives(const ChainIndex& ix, Bits usable, int cap) {
   if (cap <= 0) return 0;
+  GroupIndex numbered;
+  if (processorCounts() && indexGroup(ix, usable, numbered))
+    return connectedFivesNumbered(numbered, cap);
   if (processorCounts()) return connectedFivesByInstruction(ix, usable, cap);
   return connectedFivesCounted(ix, usable, cap, PortableCount{});
 }

@@ -19,8 +19,8 @@ struct GroupIndex {
   uint32_t all() const { return count == most ? ~0u : (1u << count) - 1; }
 };
 
-// Numbers group (connected usable edges) into g; false, with g unusable, where it has more
-// than 32 edges or the processor gathers bits slowly.
+// Numbers group (usable edges, most often one connected group) into g; false, with g
+// unusable, where it has more than 32 edges or the processor gathers bits slowly.
 bool indexGroup(const ChainIndex& ix, edgebits::Bits group, GroupIndex& g);
 
 // The edges of g's group among edges, by their numbers in g.

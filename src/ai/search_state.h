@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ai/shortcuts/group_index.h"
 #include "ai/shortcuts/group_memo.h"
 #include "engine/chain_search/chain_stream.h"
 #include "engine/tables.h"
@@ -75,6 +76,11 @@ struct GroupTable {
   int8_t size[most] = {};
   EdgeMask small{};
   int8_t ofSize[maxChainLength] = {};
+  // The first groups of five edges or more, numbered on their own where they can be
+  // (group_index.h): what moves leave of them is flooded on one word.
+  static constexpr int numberedMost = 4;
+  GroupIndex numbered[numberedMost];
+  int8_t numberedCount = 0;
 };
 
 // A line a shortcut recorded without listing it: the node's list of small groups, made

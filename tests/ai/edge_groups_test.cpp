@@ -205,8 +205,9 @@ TEST(GroupScan, ATableOfGroupsGivesTheGroupsAfterLaterMoves) {
   EXPECT_GT(compared, 100);
 }
 
-// A group numbered on its own, flooded on one word, leaves the same largest piece after
-// any edges are taken from it as the board's own flood; a group too large is refused.
+// A group numbered on its own gives its edges back from their numbers and, flooded on one
+// word, leaves the same largest piece after any edges are taken from it as the board's own
+// flood; a group too large is refused.
 TEST(GroupScan, AGroupNumberedOnItsOwnGivesThePiecesTheBoardGives) {
   int compared = 0, refused = 0;
   everyBoard(23, [&](Model& m, Random& rng, const std::string& what) {
@@ -225,6 +226,7 @@ TEST(GroupScan, AGroupNumberedOnItsOwnGivesThePiecesTheBoardGives) {
         for (Bits rest = group; rest != 0; rest &= rest - 1)
           if (randomUpTo(rng, 3) == 1) moved |= edgebits::bitOf(edgebits::lowest(rest));
         const Bits left = group & ~moved;
+        ASSERT_TRUE(edgesNumbered(g, inGroup(g, left)) == left) << what;
         for (const int floor : {0, 3}) {
           const int want = largestPiece(ix, left, edgebits::population(left), floor);
           const int got = edgebits::largestPieceOf<InGroup>(g, g.all() & ~inGroup(g, moved),

@@ -1,6 +1,7 @@
 #include "ai/shortcuts/edge_groups.h"
 
 #include "ai/shortcuts/five_sets.h"
+#include "ai/shortcuts/group_index.h"
 #include "engine/chain_search/edge_flood.h"
 #include "engine/tables.h"
 
@@ -79,6 +80,12 @@ void tabulateGroups(const ChainIndex& ix, Bits usable, GroupTable& t) {
   }
   t.small = edgeMask(small);
   t.known = true;
+  // Numbers 0.. of the groups numbered, the first ones that can be.
+  t.numberedCount = 0;
+  for (int i = 0; i < t.count && i < GroupTable::numberedMost; ++i) {
+    if (!indexGroup(ix, bits(t.group[i]), t.numbered[i])) break;
+    t.numberedCount = static_cast<int8_t>(i + 1);
+  }
 }
 
 // A group without a moved edge is a group of usable as it stands; the edges left of the
@@ -90,10 +97,21 @@ Groups groupsAfter(const ChainIndex& ix, const GroupTable& t, Bits usable, Bits 
   Bits touched = 0;
   for (int i = 0; i < t.count; ++i) {
     const Bits group = bits(t.group[i]);
-    if ((group & moved) != 0)
-      touched |= group;
-    else
+    if ((group & moved) == 0) {
       addGroup(g, group, t.size[i], unbroken);
+    } else if (i < t.numberedCount) {
+      // What the moves leave of a numbered group, flooded on its numbers.
+      const GroupIndex& numbered = t.numbered[i];
+      for (uint32_t rest = numbered.all() & ~inGroup(numbered, moved); rest != 0;) {
+        int size = 0;
+        const uint32_t piece =
+            floodLayers<InGroup>(numbered, InGroup::bit(InGroup::low(rest)), rest, size);
+        rest &= ~piece;
+        addGroup(g, edgesNumbered(numbered, piece), size, unbroken);
+      }
+    } else {
+      touched |= group;
+    }
   }
   const Bits small = bits(t.small);
   if ((small & moved) != 0) {

@@ -14,6 +14,14 @@ uint32_t inGroup(const GroupIndex& g, Bits edges) {
   return static_cast<uint32_t>(low | high << g.lowWord);
 }
 
+Bits edgesNumbered(const GroupIndex& g, uint32_t numbers) {
+  const Bits group = g.group;
+  const uint64_t lowMask = g.lowWord == 64 ? ~uint64_t{0} : (uint64_t{1} << g.lowWord) - 1;
+  const uint64_t low = depositBits(numbers & lowMask, static_cast<uint64_t>(group));
+  const uint64_t high = depositBits(numbers >> g.lowWord, static_cast<uint64_t>(group >> 64));
+  return static_cast<Bits>(high) << 64 | low;
+}
+
 bool indexGroup(const ChainIndex& ix, Bits group, GroupIndex& g) {
   const int count = population(group);
   if (!ix.fastExtract || count > GroupIndex::most) return false;

@@ -25,6 +25,8 @@ bool indexGroup(const ChainIndex& ix, edgebits::Bits group, GroupIndex& g);
 
 // The edges of g's group among edges, by their numbers in g.
 uint32_t inGroup(const GroupIndex& g, edgebits::Bits edges);
+// The edges numbered so in g.
+edgebits::Bits edgesNumbered(const GroupIndex& g, uint32_t numbers);
 
 // Masks of the edges of one group by their numbers in it, for floods (edge_flood.h).
 struct InGroup {

@@ -39,6 +39,19 @@ inline uint64_t extractBits(uint64_t value, uint64_t mask) {
 #endif
 }
 
+// The low bits of value spread over the bits of mask, lowest first; only where
+// ix.fastExtract is set.
+inline uint64_t depositBits(uint64_t value, uint64_t mask) {
+#if defined(__x86_64__)
+  uint64_t out;
+  __asm__("pdepq %2, %1, %0" : "=r"(out) : "r"(value), "rm"(mask));
+  return out;
+#else
+  (void)mask;
+  return value;
+#endif
+}
+
 // candidateSlots for the distinct list of e; next on one word where the board has fewer
 // than 64 edges.
 template <typename Mask>

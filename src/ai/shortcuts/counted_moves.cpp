@@ -286,7 +286,7 @@ bool passPreLeafChild(Search& s, int p, int i) {
   if (!everyMove && !keepsFivesAfter(st, p, moved)) return false;
   const Bits usable = st.usableAt[p] & ~moved;
   int leaves = 1;
-  if (all) leaves = fivesUpToAfter(memoOf(st), m.chainIndex, st.fives[p], usable, moved, width);
+  if (all) leaves = fivesAfterMove(s, p, moved, width);
   if (leaves < 1) return false;
   passTryAndChild(s, p, usable);
   passQuietly(s, 2, 0);

@@ -102,9 +102,11 @@ bool fiveSetsAtLeast(const ChainIndex& ix, Bits usable, int want) {
 
 namespace {
 
-// The groups at the pre-leaf node of ply p, from the table of its parent or grandparent
-// where that node tries many moves (hi > 0), made when first asked for; else flooded here.
-Groups groupsHere(Search& s, int p, GroupScan until) {
+// The groups of usable, the board of the pre-leaf node of ply p, which is its parent's less
+// moved (the edges of the parent's move, tried or about to be), from the table of its
+// parent or grandparent where that node tries many moves (hi > 0), made when first asked
+// for; false where none serves.
+bool groupsByTable(Search& s, int p, Bits usable, Bits moved, Groups& out) {
   SearchState& st = s.st;
   const ChainIndex& ix = s.g.m.chainIndex;
   const int farthest = ix.edgeCount > smallBoardEdges ? p - 2 : p;  // no tables on small boards
@@ -112,13 +114,26 @@ Groups groupsHere(Search& s, int p, GroupScan until) {
     if (st.plyHi[q] <= 0) continue;
     GroupTable& t = st.groupTables[q];
     if (!t.made) tabulateGroups(ix, st.usableAt[q], t);
-    if (!t.known) break;
-    Bits moved = 0;
-    for (int k = q; k < p; ++k) moved |= triedEdges(s, k);
-    return groupsAfter(ix, t, st.usableAt[p], moved);
+    if (!t.known) return false;
+    for (int k = q; k < p - 1; ++k) moved |= triedEdges(s, k);
+    out = groupsAfter(ix, t, usable, moved);
+    return true;
   }
-  return scanGroups(ix, st.usableAt[p], until);
+  return false;
 }
+
+// The groups at the pre-leaf node of ply p, from a table (groupsByTable), or flooded here.
+Groups groupsHere(Search& s, int p, GroupScan until) {
+  Groups g;
+  if (groupsByTable(s, p, s.st.usableAt[p], triedEdges(s, p - 1), g)) return g;
+  return scanGroups(s.g.m.chainIndex, s.st.usableAt[p], until);
+}
+
+// The five-sets of a board whose groups are all known, counted up to cap: each set lies
+// in one group of five edges or more, and those hold at least fivesAtLeast of them, so
+// they alone are counted, each group's count from the memo where they are few (a group
+// comes back far more often than the same union of groups).
+int fivesOfGroups(GroupMemo* memo, const ChainIndex& ix, const Groups& g, int cap);
 
 // Two of the parent's far five-sets (far_fives.h) that the move leading here missed: each
 // move from here meets one of them at most, so every child keeps the other, a chain of five.
@@ -235,6 +250,17 @@ int fivesUpToAfter(GroupMemo* memo, const ChainIndex& ix, const FiveFamily& fami
   return fivesUpToKept(memo, ix, usable, cap);
 }
 
+int fivesAfterMove(Search& s, int p, Bits moved, int cap) {
+  const SearchState& st = s.st;
+  const Bits usable = st.usableAt[p] & ~moved;
+  const FiveFamily& family = st.fives[p];
+  if (family.count > 0 && familyFives(family, usable, moved, cap) >= cap) return cap;
+  Groups g;
+  if (groupsByTable(s, p + 1, usable, moved, g))
+    return fivesOfGroups(memoOf(st), s.g.m.chainIndex, g, cap);
+  return fivesUpToKept(memoOf(st), s.g.m.chainIndex, usable, cap);
+}
+
 int fivesUpToKept(GroupMemo* memo, const ChainIndex& ix, Bits usable, int cap) {
   // On a full board the count reaches cap within the sets of a few starts, sooner than
   // the groups are flooded; small groups hold no five-set, so it is the same count.
@@ -259,16 +285,16 @@ int fivesHere(const Search& s, int p, const Groups* groups) {
   const FiveFamily& parent = st.fives[p - 1];
   if (parent.count > 0 && familyFives(parent, st.usableAt[p], triedEdges(s, p - 1), width) >= width)
     return width;
-  if (groups != nullptr && groups->complete) {
-    if (groups->fivesAtLeast >= width) return width;
-    // Each set lies in one group, so the count is the groups' counts summed; a group comes
-    // back far more often than the same union of groups.
-    GroupMemo* memo = memoOf(st);
-    if (memo != nullptr && groups->large <= Groups::listed)
-      return groupsFives(memo, s.g.m.chainIndex, groups->largeList, groups->large, width);
-    return connectedFives(s.g.m.chainIndex, groups->largeEdges, width);
-  }
+  if (groups != nullptr && groups->complete)
+    return fivesOfGroups(memoOf(st), s.g.m.chainIndex, *groups, width);
   return fivesUpToKept(memoOf(st), s.g.m.chainIndex, st.usableAt[p], width);
+}
+
+int fivesOfGroups(GroupMemo* memo, const ChainIndex& ix, const Groups& g, int cap) {
+  if (g.fivesAtLeast >= cap) return cap;
+  if (memo != nullptr && g.large <= Groups::listed)
+    return groupsFives(memo, ix, g.largeList, g.large, cap);
+  return connectedFives(ix, g.largeEdges, cap);
 }
 
 // fivesByLength, kept in the memo: the count in seven bits (127: more than cap), each

@@ -22,6 +22,9 @@ int fivesUpToKept(GroupMemo* memo, const ChainIndex& ix, edgebits::Bits usable, 
 // missed show at least cap first.
 int fivesUpToAfter(GroupMemo* memo, const ChainIndex& ix, const FiveFamily& family,
                    edgebits::Bits usable, edgebits::Bits moved, int cap);
+// The same for the board of ply p less moved, the edges of a move about to be tried there
+// (p + 1 at most searchDepth), its groups read off a table of the search where one serves.
+int fivesAfterMove(Search& s, int p, edgebits::Bits moved, int cap);
 
 // Certain that every position `moves` moves away (1 or 2) from a board with these usable
 // edges has a chain of five, by its connected groups (with far, also by the five-sets

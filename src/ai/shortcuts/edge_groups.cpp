@@ -29,12 +29,12 @@ bool addGroup(Groups& g, Bits group, int size, int unbroken) {
 }
 
 template <typename W>
-Groups scan(const ChainIndex& ix, Bits usableBits, GroupScan until) {
+void scan(const ChainIndex& ix, Bits usableBits, GroupScan until, Groups& g) {
   using Mask = typename W::Mask;
   const int unbroken = (ix.corners ? 25 : 41) + maxChainLength;  // as groupsKeepFive for one move
   const bool whole = until == GroupScan::whole;
   const Mask usable = W::of(usableBits);
-  Groups g;
+  g = Groups{};
   // Where the scan stops at a group that size, its flood may stop there too.
   const int enough = until == GroupScan::untilLarge ? maxChainLength
                      : whole                        ? wholeGroup
@@ -44,17 +44,16 @@ Groups scan(const ChainIndex& ix, Bits usableBits, GroupScan until) {
     const Mask group = floodLayers<W>(ix, W::bit(W::low(remaining)), usable, size, enough);
     if (until == GroupScan::untilLarge && size >= maxChainLength) {
       g.large = 1;
-      return g;
+      return;
     }
     if (size >= unbroken) {
       g.keepsFive = true;
-      if (!whole) return g;
+      if (!whole) return;
     }
     remaining &= ~group;
-    if (addGroup(g, static_cast<Bits>(group), size, unbroken) && !whole) return g;
+    if (addGroup(g, static_cast<Bits>(group), size, unbroken) && !whole) return;
   }
   g.complete = true;
-  return g;
 }
 
 }  // namespace
@@ -92,8 +91,15 @@ void tabulateGroups(const ChainIndex& ix, Bits usable, GroupTable& t) {
 // others are flooded. Each group is added as scan adds it, in another order, which changes
 // nothing once all are in.
 Groups groupsAfter(const ChainIndex& ix, const GroupTable& t, Bits usable, Bits moved) {
-  const int unbroken = (ix.corners ? 25 : 41) + maxChainLength;
   Groups g;
+  groupsAfterInto(ix, t, usable, moved, g);
+  return g;
+}
+
+void groupsAfterInto(const ChainIndex& ix, const GroupTable& t, Bits usable, Bits moved,
+                     Groups& g) {
+  const int unbroken = (ix.corners ? 25 : 41) + maxChainLength;
+  g = Groups{};
   Bits touched = 0;
   for (int i = 0; i < t.count; ++i) {
     const Bits group = bits(t.group[i]);
@@ -130,7 +136,6 @@ Groups groupsAfter(const ChainIndex& ix, const GroupTable& t, Bits usable, Bits 
     addGroup(g, piece, size, unbroken);
   }
   g.complete = true;
-  return g;
 }
 
 Bits groupAt(const ChainIndex& ix, int e, Bits within) {
@@ -148,7 +153,16 @@ Bits groupsOfSize(const ChainIndex& ix, Bits usable, int size) {
 }
 
 Groups scanGroups(const ChainIndex& ix, Bits usable, GroupScan until) {
-  return ix.edgeCount < 64 ? scan<Narrow>(ix, usable, until) : scan<Wide>(ix, usable, until);
+  Groups g;
+  scanGroupsInto(ix, usable, until, g);
+  return g;
+}
+
+void scanGroupsInto(const ChainIndex& ix, Bits usable, GroupScan until, Groups& g) {
+  if (ix.edgeCount < 64)
+    scan<Narrow>(ix, usable, until, g);
+  else
+    scan<Wide>(ix, usable, until, g);
 }
 
 // The move leaves groupSize - 5 edges of group, in pieces no larger, and the other groups

@@ -31,6 +31,8 @@ enum class GroupScan { untilKeepsFive, untilLarge, whole };
 // The groups of usable, flooded as far as `until` asks. Needs groupsGiveChains.
 Groups scanGroups(const ChainIndex& ix, edgebits::Bits usable,
                   GroupScan until = GroupScan::untilKeepsFive);
+// The same into g, for a caller that keeps it: built where it stays, not copied there.
+void scanGroupsInto(const ChainIndex& ix, edgebits::Bits usable, GroupScan until, Groups& g);
 
 // The groups of usable into t (t.known false where they are more than it holds). Needs
 // groupsGiveChains.
@@ -41,6 +43,8 @@ void tabulateGroups(const ChainIndex& ix, edgebits::Bits usable, GroupTable& t);
 // afresh. t must be known.
 Groups groupsAfter(const ChainIndex& ix, const GroupTable& t, edgebits::Bits usable,
                    edgebits::Bits moved);
+void groupsAfterInto(const ChainIndex& ix, const GroupTable& t, edgebits::Bits usable,
+                     edgebits::Bits moved, Groups& g);
 
 // The forced length left where a move of five edges inside group (of groupSize edges, the
 // only one of five or more) takes moved away, the largest other group having floor edges

@@ -116,17 +116,17 @@ bool groupsByTable(Search& s, int p, Bits usable, Bits moved, Groups& out) {
     if (!t.made) tabulateGroups(ix, st.usableAt[q], t);
     if (!t.known) return false;
     for (int k = q; k < p - 1; ++k) moved |= triedEdges(s, k);
-    out = groupsAfter(ix, t, usable, moved);
+    groupsAfterInto(ix, t, usable, moved, out);
     return true;
   }
   return false;
 }
 
-// The groups at the pre-leaf node of ply p, from a table (groupsByTable), or flooded here.
-Groups groupsHere(Search& s, int p, GroupScan until) {
-  Groups g;
-  if (groupsByTable(s, p, s.st.usableAt[p], triedEdges(s, p - 1), g)) return g;
-  return scanGroups(s.g.m.chainIndex, s.st.usableAt[p], until);
+// The groups at the pre-leaf node of ply p into g, from a table (groupsByTable), or
+// flooded here.
+void groupsHere(Search& s, int p, GroupScan until, Groups& g) {
+  if (!groupsByTable(s, p, s.st.usableAt[p], triedEdges(s, p - 1), g))
+    scanGroupsInto(s.g.m.chainIndex, s.st.usableAt[p], until, g);
 }
 
 // The five-sets of a board whose groups are all known, counted up to cap: each set lies
@@ -432,7 +432,7 @@ bool settlePreLeaf(Search& s, int p) {
     if (!groupsGiveChains(m)) return false;
     // Where the node's list is counted, every group is flooded for it (fivesHere).
     const bool counting = st.plyHi[p] > 0 && st.shortcuts.countFives;
-    groups = groupsHere(s, p, counting ? GroupScan::whole : GroupScan::untilKeepsFive);
+    groupsHere(s, p, counting ? GroupScan::whole : GroupScan::untilKeepsFive, groups);
     scanned = true;
     length = childLengthOf(m.chainIndex, st.usableAt[p], groups, st.shortcuts.evenLeaves,
                            st.shortcuts.farFives, memoOf(st));

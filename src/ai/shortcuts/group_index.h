@@ -15,7 +15,9 @@ struct GroupIndex {
   edgebits::Bits group = 0;
   int count = 0;
   int lowWord = 0;           // the group's edges in the board's first word
-  uint32_t near[most] = {};  // each edge's neighbours in the group, by number
+  // Each edge's neighbours in the group, by number: set as far as count reaches, and left
+  // unset before, since a node makes one on its stack for every list it weighs.
+  uint32_t near[most];
   uint32_t all() const { return count == most ? ~0u : (1u << count) - 1; }
 };
 

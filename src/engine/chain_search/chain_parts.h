@@ -133,11 +133,16 @@ Longest planChains(Model& m, Random& rng, int p);
 // connected set of five usable edges, which on symmetric, claw-free lists makes the longest
 // chain 5 on every usable edge, as longestChain would find it.
 Longest planChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown = false);
+// The same into out, for a caller that keeps the plan (built where it stays, not copied).
+void planChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown,
+                  Longest& out);
 void findChainsOn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown = false);
 // planChainsOn without edgeOrder: the draws of its shuffle into draws instead
 // (shuffleDraws), for a caller whose next reader of edgeOrder shuffles it afresh.
 Longest planChainsDrawn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown,
                         uint8_t* draws);
+void planChainsDrawn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown,
+                     uint8_t* draws, Longest& out);
 // findChainsOn at a width of 1, the same list from the same draws, but edgeOrder left as
 // it was: for a caller whose next reader of edgeOrder shuffles it afresh.
 void findFirstChainOn(Model& m, Random& rng, int p, edgebits::Bits usable, bool fiveKnown = false);

@@ -305,16 +305,22 @@ namespace {
 // plyMoves[p] emptied, the longest chain found, and the draws of the lengths above it
 // skipped: a length yields chains exactly when one exists, so those only cost their
 // shuffles' draws. The shuffle for the length itself is left to the caller.
-Longest planAbove(Model& m, Random& rng, int p, Bits usable, bool fiveKnown) {
+// Into out field by field: a plan built on the stack and then copied whole is read back
+// wider than it was written, which stalls.
+void planAbove(Model& m, Random& rng, int p, Bits usable, bool fiveKnown, Longest& out) {
   const ChainIndex& ix = m.chainIndex;
   m.plyMoves[p][0][0] = 0;
-  Longest longest = fiveKnown && ix.symmetric && ix.clawFree ? Longest{maxChainLength, usable}
-                                                            : longestChain(ix, usable);
-  longest.usable = usable;
-  const int length = longest.length >= 2 ? longest.length : 2;
+  if (fiveKnown && ix.symmetric && ix.clawFree) {
+    out.length = maxChainLength;
+    out.live = usable;
+    out.onePerGroup = false;
+  } else {
+    out = longestChain(ix, usable);
+  }
+  out.usable = usable;
+  const int length = out.length >= 2 ? out.length : 2;
   skipRandom(rng, 2 * static_cast<uint64_t>(ix.edgeCount) *
                       static_cast<uint64_t>(maxChainLength - length));
-  return longest;
 }
 
 template <int L>
@@ -326,15 +332,26 @@ bool firstChainOf(const ChainIndex& ix, const Longest& longest, int s, int* path
 
 }  // namespace
 
-Longest planChainsOn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown) {
-  const Longest longest = planAbove(m, rng, p, usable, fiveKnown);
+void planChainsOn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown, Longest& out) {
+  planAbove(m, rng, p, usable, fiveKnown, out);
   shuffle(rng, m.edgeOrder, m.chainIndex.edgeCount);
+}
+
+Longest planChainsOn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown) {
+  Longest longest;
+  planChainsOn(m, rng, p, usable, fiveKnown, longest);
   return longest;
 }
 
-Longest planChainsDrawn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown, uint8_t* draws) {
-  const Longest longest = planAbove(m, rng, p, usable, fiveKnown);
+void planChainsDrawn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown, uint8_t* draws,
+                     Longest& out) {
+  planAbove(m, rng, p, usable, fiveKnown, out);
   shuffleDraws(rng, m.chainIndex.edgeCount, draws);
+}
+
+Longest planChainsDrawn(Model& m, Random& rng, int p, Bits usable, bool fiveKnown, uint8_t* draws) {
+  Longest longest;
+  planChainsDrawn(m, rng, p, usable, fiveKnown, draws, longest);
   return longest;
 }
 

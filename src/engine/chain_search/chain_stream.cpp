@@ -86,8 +86,10 @@ bool openChainsOn(Model& m, Random& rng, int p, ChainStream& cs, Bits usable, bo
                   bool orderLater) {
   if (streamWidth(m) >= maxChains) return false;
   cs.ordered = !orderLater || m.chainIndex.edgeCount > maxEdges;
-  cs.plan = cs.ordered ? planChainsOn(m, rng, p, usable, fiveKnown)
-                       : planChainsDrawn(m, rng, p, usable, fiveKnown, cs.draws);
+  if (cs.ordered)
+    planChainsOn(m, rng, p, usable, fiveKnown, cs.plan);
+  else
+    planChainsDrawn(m, rng, p, usable, fiveKnown, cs.draws, cs.plan);
   return startStream(m, p, cs);
 }
 

@@ -34,7 +34,7 @@ void scan(const ChainIndex& ix, Bits usableBits, GroupScan until, Groups& g) {
   const int unbroken = (ix.corners ? 25 : 41) + maxChainLength;  // as groupsKeepFive for one move
   const bool whole = until == GroupScan::whole;
   const Mask usable = W::of(usableBits);
-  g = Groups{};
+  g.clear();
   // Where the scan stops at a group that size, its flood may stop there too.
   const int enough = until == GroupScan::untilLarge ? maxChainLength
                      : whole                        ? wholeGroup
@@ -99,7 +99,7 @@ Groups groupsAfter(const ChainIndex& ix, const GroupTable& t, Bits usable, Bits 
 void groupsAfterInto(const ChainIndex& ix, const GroupTable& t, Bits usable, Bits moved,
                      Groups& g) {
   const int unbroken = (ix.corners ? 25 : 41) + maxChainLength;
-  g = Groups{};
+  g.clear();
   Bits touched = 0;
   for (int i = 0; i < t.count; ++i) {
     const Bits group = bits(t.group[i]);

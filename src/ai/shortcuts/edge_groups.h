@@ -22,6 +22,19 @@ struct Groups {
   // The first groups of five edges or more, one by one.
   static constexpr int listed = 6;
   edgebits::Bits largeList[listed];  // set as far as large reaches
+
+  // As made, where one is built again in place: the list is set as it grows.
+  void clear() {
+    keepsFive = false;
+    large = 0;
+    largeGroup = 0;
+    largeSize = 0;
+    nextLargest = 0;
+    for (int& n : ofSize) n = 0;
+    complete = false;
+    largeEdges = 0;
+    fivesAtLeast = 0;
+  }
 };
 
 // How far scanGroups floods: until keepsFive is certain; until the first group of five

@@ -16,9 +16,11 @@ uint32_t inGroup(const GroupIndex& g, Bits edges) {
 
 Bits edgesNumbered(const GroupIndex& g, uint32_t numbers) {
   const Bits group = g.group;
-  const uint64_t lowMask = g.lowWord == 64 ? ~uint64_t{0} : (uint64_t{1} << g.lowWord) - 1;
-  const uint64_t low = depositBits(numbers & lowMask, static_cast<uint64_t>(group));
-  const uint64_t high = depositBits(numbers >> g.lowWord, static_cast<uint64_t>(group >> 64));
+  // The group has at most 32 edges, so lowWord is at most 32: shifted as a 64-bit value.
+  const uint64_t wide = numbers;
+  const uint64_t low =
+      depositBits(wide & ((uint64_t{1} << g.lowWord) - 1), static_cast<uint64_t>(group));
+  const uint64_t high = depositBits(wide >> g.lowWord, static_cast<uint64_t>(group >> 64));
   return static_cast<Bits>(high) << 64 | low;
 }
 

@@ -79,7 +79,7 @@ void tabulateGroups(const ChainIndex& ix, Bits usable, GroupTable& t) {
   }
   t.small = edgeMask(small);
   t.known = true;
-  // Numbers 0.. of the groups numbered, the first ones that can be.
+  // The first large groups numbered on their own, as far as each can be.
   t.numberedCount = 0;
   for (int i = 0; i < t.count && i < GroupTable::numberedMost; ++i) {
     if (!indexGroup(ix, bits(t.group[i]), t.numbered[i])) break;

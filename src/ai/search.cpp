@@ -4,6 +4,7 @@
 #include "ai/search_helpers.h"
 #include "ai/search_steps.h"
 #include "ai/shortcuts/counted_moves.h"
+#include "ai/shortcuts/cut_children.h"
 #include "ai/shortcuts/far_fives.h"
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
@@ -207,7 +208,8 @@ void searchMovesFrom(Search& s, int p, int first, bool firstServed) {
       PollSearchKeys(s);
     }
     if (st.searchInterrupted) return;
-    if (st.counted[p] ? passCountedChildren(s, p, i, count) : passListedChildren(s, p, i, count)) {
+    if (st.counted[p] ? passCountedChildren(s, p, i, count)
+                      : passListedChildren(s, p, i, count) || passCuttingChildren(s, p, i, count)) {
       // The poll step just taken was the first of the children passed in bulk.
       continue;
     }

@@ -38,6 +38,7 @@ struct SearchShortcuts {
   bool groupMemo = true;          // facts about a group of edges kept for the next node that asks
   bool cutChildren = true;  // the child of a node sure to cut is counted where chains of five stay
   bool tracedFirst = true;  // a first chain found from the draws, the order made only if needed
+  bool cuttingChildren = true;  // children that cut at once counted with all below them
 };
 
 // Pairwise disjoint connected sets of five usable edges at one ply; count -1: none known.

@@ -210,9 +210,9 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
     // 33), which keeps the run short. The last has the first chains alone found from
     // their draws.
     for (int mask :
-         {0,      1,       2,       4,       8,       33,       127,      255,     511,
-          1023,   2047,    4095,    8191,    16383,   32767,    65535,    131071,  262143,
-          524287, 1048575, 2097151, 4194303, 8388607, 16777215, 33554431, 16777218}) {
+         {0,      1,       2,       4,       8,       33,       127,      255,      511,
+          1023,   2047,    4095,    8191,    16383,   32767,    65535,    131071,   262143,
+          524287, 1048575, 2097151, 4194303, 8388607, 16777215, 33554431, 67108863, 16777218}) {
       SearchShortcuts on;
       on.leaf = (mask & 1) != 0;
       on.firstChain = (mask & 2) != 0;
@@ -239,6 +239,7 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
       on.groupMemo = (mask & 4194304) != 0;
       on.cutChildren = (mask & 8388608) != 0;
       on.tracedFirst = (mask & 16777216) != 0;
+      on.cuttingChildren = (mask & 33554432) != 0;
       const Outcome got = run(*start, c, false, on);
       expectSame(want, got, describe(c) + " shortcuts " + std::to_string(mask));
       // Skipped listings leave edgeOrder behind; the next listing rebuilds it.

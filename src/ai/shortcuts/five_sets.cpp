@@ -450,18 +450,25 @@ bool keepsFives(const FiveFamily& f) {
 // others; the child then keeps six sets, or sets of two groups, or it does not.
 bool everyChildKeepsFives(const FiveFamily& f) {
   if (f.count < 1) return false;
+  return everyChildKeepsFivesOf(f, f.count >= 32 ? ~0u : (1u << f.count) - 1);
+}
+
+bool everyChildKeepsFivesOf(const FiveFamily& f, uint32_t kept) {
+  const int count = __builtin_popcount(kept);
+  if (count < 1) return false;
   // Eleven sets leave six after any move, whatever their groups.
-  if (f.count >= parentHands) return true;
+  if (count >= parentHands) return true;
   uint8_t inGroup[FiveFamily::most] = {};  // narrow: zeroed without a string store
   int groups = 0;
-  for (int i = 0; i < f.count; ++i)
-    if (inGroup[f.group[i]]++ == 0) ++groups;
+  for (uint32_t rest = kept; rest != 0; rest &= rest - 1)
+    if (inGroup[f.group[__builtin_ctz(rest)]]++ == 0) ++groups;
+  // Six sets, or sets of two groups, leave every position one move away a chain of five.
+  if (count < childNeeds && groups < 2) return false;
   // A move in a group without sets breaks none.
-  if (!keepsFives(f)) return false;
   for (int g = 0; g < FiveFamily::most; ++g) {
     const int n = inGroup[g];
     if (n == 0) continue;
-    const int left = f.count - n + (n > maxChainLength ? n - maxChainLength : 0);
+    const int left = count - n + (n > maxChainLength ? n - maxChainLength : 0);
     const int otherGroups = groups - 1 + (n > maxChainLength ? 1 : 0);
     if (left < childNeeds && otherGroups < 2) return false;
   }

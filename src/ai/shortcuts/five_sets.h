@@ -75,5 +75,7 @@ bool keptKeepFives(const FiveFamily& f, edgebits::Bits moved);
 
 // The same holds for every position one move away, so two moves away a chain of five.
 bool everyChildKeepsFives(const FiveFamily& f);
+// The same for the sets of f with their bit set in kept.
+bool everyChildKeepsFivesOf(const FiveFamily& f, uint32_t kept);
 
 }  // namespace velmox

@@ -113,7 +113,8 @@ std::string describe(const Case& c) {
 
 Outcome run(const Model& start, const Case& c, bool literal, SearchShortcuts shortcuts,
             ChainSearch chains = nullptr, int64_t escAt = 0, int64_t traceFrom = 0,
-            int64_t traceTo = 0, SearchHelpers* helpers = nullptr, SearchState* kept = nullptr) {
+            int64_t traceTo = 0, SearchHelpers* helpers = nullptr, SearchState* kept = nullptr,
+            uint32_t pollStride = 48) {
   auto m = std::make_unique<Model>(start);
   testing::HeadlessPlatform hp;
   Settings settings;
@@ -128,7 +129,7 @@ Outcome run(const Model& start, const Case& c, bool literal, SearchShortcuts sho
   st->shortcuts = shortcuts;
   st->depthCap = static_cast<int16_t>(c.cap);
   // Sends every few dozen services, so that keys and the trace come in mid-node.
-  hp.p.pollStride = 48;
+  hp.p.pollStride = pollStride;
   RecordingDisplay display(*m, *st, hp);
   display.escAt = escAt;
   display.settings = &settings;
@@ -275,6 +276,19 @@ TEST(SearchDifferential, MatchesTheSearchAsWrittenWithEachShortcutOnAndOff) {
   RecordProperty("positions", compared);
   // The Esc comparisons above stopped searches part of the way in most positions.
   EXPECT_GT(interrupted, compared / 6);
+}
+
+// With the backend polled as rarely as in play, the services of many counted children pass
+// quietly between two polls, and whole runs of them are counted at once.
+TEST(SearchDifferential, LongQuietStretchesMatchTheSearchAsWritten) {
+  const Case cases[] = {{6, 8, 10, 0, 3, 4, 51}, {6, 8, 17, 6, 4, 4, 52}, {5, 8, 3, 4, 4, 4, 53},
+                        {6, 6, 10, 0, 2, 0, 54}, {6, 8, 3, 10, 3, 0, 55}, {6, 8, 10, 0, 4, 5, 56},
+                        {6, 8, 17, 0, 6, 6, 57}, {6, 8, 3, 6, 5, 6, 58}};
+  for (const Case& c : cases) {
+    auto start = makeSearchPosition(c.rows, c.cols, c.setup, c.plies, c.setup * 31 + c.plies);
+    expectSame(run(*start, c, true, {}, nullptr, 0, 0, 0, nullptr, nullptr, 4096),
+               run(*start, c, false, {}, nullptr, 0, 0, 0, nullptr, nullptr, 4096), describe(c));
+  }
 }
 
 // The trace switched on at many moments of a few opening searches, where most nodes one

@@ -26,19 +26,31 @@ bool keepsFivesTwoMovesOn(const SearchState& st, int p, Bits moved) {
   return f.count > 0 && everyChildKeepsFivesOf(f, setsMissing(f.set, f.count, moved));
 }
 
+// Every position one move from the board of ply p less moved, then less next, has a chain
+// of five: two far sets of ply p that both miss, or the family's sets that moved missed
+// keeping five after next as keptKeepFives asks.
+bool keepsFivesAfterBoth(const SearchState& st, int p, Bits moved, Bits next) {
+  if (farFivesMissed(st.farFives[p], moved | next, 2) >= 2) return true;
+  const FiveFamily& f = st.fives[p];
+  if (f.count <= 0) return false;
+  const uint32_t kept = setsMissing(f.set, f.count, moved);
+  return __builtin_popcount(kept) >= parentHands ||
+         keepsFivesOf(f, kept & setsMissing(f.set, f.count, next));
+}
+
 }  // namespace
 
 // From the second try on, with plyBest(p) = 0 < hi and plyLo(p) >= 0, a child c has
 // hi = -plyLo(p) <= 0 and its child g has hi = plyHi(p) > 0. Where every position two moves
-// from c keeps a chain of five, c's first move is a chain of five, found from the draws as
-// listFirstChain finds it; g lists the connected five-sets of its board up to the width
-// (every one a chain, each listed once), and every leaf has chains of five for both sides
-// and scores 0. Where the family shows g the width's worth of sets, g tries that many
-// leaves, none cutting, and scores 0; c's first move scores 0 > -32767, is its bestLine,
-// and cuts it. c gives p 0, which changes nothing there. Each child so takes the counts,
-// draws, services and poll steps below; while the services pass quietly nothing can show
-// or stop them, and nothing reads the plies below p before the next node there makes them
-// afresh, but c's bestLine.
+// from c keeps a chain of five, or every position a move from g does, c's first move is a
+// chain of five, found from the draws as listFirstChain finds it; g lists the connected
+// five-sets of its board up to the width (every one a chain, each listed once), and every
+// leaf has chains of five for both sides and scores 0. Where the family shows g the width's worth
+// of sets, g tries that many leaves, none cutting, and scores 0; c's first move scores 0 > -32767,
+// is its bestLine, and cuts it. c gives p 0, which changes nothing there. Each child so takes the
+// counts, draws, services and poll steps below; while the services pass quietly nothing can show or
+// stop them, and nothing reads the plies below p before the next node there makes them afresh, but
+// c's bestLine.
 bool passCuttingChildren(Search& s, int p, int i, int count) {
   SearchState& st = s.st;
   Model& m = s.g.m;
@@ -63,11 +75,16 @@ bool passCuttingChildren(Search& s, int p, int i, int count) {
   int children = 0;
   for (; children < most; ++children) {
     const Bits move = edgesOf(m.plyMoves[p][i + children]);
-    if (!keepsFivesTwoMovesOn(st, p, move)) break;
+    const bool everyMove = keepsFivesTwoMovesOn(st, p, move);
     // The child's first move from a copy of the generator, kept only if the child passes.
+    // Where no certificate holds yet, one that holds for this move shows a chain of five
+    // on the child's board too, so a move found on the claim of one is its first move.
     Random from = s.g.rng;
     findFirstChainOn(m, from, c, usable & ~move, true);
-    const Bits both = move | edgesOf(m.plyMoves[c][1]);
+    if (chainCount(m.plyMoves[c]) < 1) break;
+    const Bits first = edgesOf(m.plyMoves[c][1]);
+    if (!everyMove && !keepsFivesAfterBoth(st, p, move, first)) break;
+    const Bits both = move | first;
     if (familyFives(family, usable & ~both, both, width) < width) break;
     s.g.rng.counter = from.counter + restDraws;
     st.bestLine[c] = m.plyMoves[c][1];

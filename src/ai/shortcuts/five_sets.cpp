@@ -453,6 +453,14 @@ bool everyChildKeepsFives(const FiveFamily& f) {
   return everyChildKeepsFivesOf(f, f.count >= 32 ? ~0u : (1u << f.count) - 1);
 }
 
+bool keepsFivesOf(const FiveFamily& f, uint32_t kept) {
+  if (__builtin_popcount(kept) >= childNeeds) return true;
+  const int first = kept != 0 ? f.group[__builtin_ctz(kept)] : 0;
+  for (uint32_t rest = kept; rest != 0; rest &= rest - 1)
+    if (f.group[__builtin_ctz(rest)] != first) return true;
+  return false;
+}
+
 bool everyChildKeepsFivesOf(const FiveFamily& f, uint32_t kept) {
   const int count = __builtin_popcount(kept);
   if (count < 1) return false;

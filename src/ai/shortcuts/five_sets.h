@@ -77,5 +77,7 @@ bool keptKeepFives(const FiveFamily& f, edgebits::Bits moved);
 bool everyChildKeepsFives(const FiveFamily& f);
 // The same for the sets of f with their bit set in kept.
 bool everyChildKeepsFivesOf(const FiveFamily& f, uint32_t kept);
+// keepsFives for the sets of f with their bit set in kept.
+bool keepsFivesOf(const FiveFamily& f, uint32_t kept);
 
 }  // namespace velmox

@@ -92,5 +92,31 @@ void BM_Draws(benchmark::State& state) {
 }
 BENCHMARK(BM_Draws)->Name("BM_Draws/220");
 
+// A shuffle's draws alone, and with the edge it puts first read off them: what a node that
+// needs only its first chain pays before the walk from that edge.
+void BM_ShuffleDraws(benchmark::State& state) {
+  alignas(32) uint8_t draws[shuffleDrawBytes];
+  Random rng;
+  seedRandom(rng, 1);
+  for (auto _ : state) {
+    shuffleDraws(rng, maxEdges, draws);
+    benchmark::DoNotOptimize(draws);
+  }
+}
+BENCHMARK(BM_ShuffleDraws)->Name("BM_ShuffleDraws/110");
+
+void BM_FirstShuffled(benchmark::State& state) {
+  alignas(32) uint8_t draws[shuffleDrawBytes];
+  Random rng;
+  seedRandom(rng, 1);
+  int sum = 0;
+  for (auto _ : state) {
+    shuffleDraws(rng, maxEdges, draws);
+    sum += shuffledAt(draws, maxEdges, 1);
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_FirstShuffled)->Name("BM_FirstShuffled/110");
+
 }  // namespace
 }  // namespace velmox

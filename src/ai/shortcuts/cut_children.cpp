@@ -1,10 +1,12 @@
 #include "ai/shortcuts/cut_children.h"
 
 #include "ai/search_steps.h"
+#include "ai/shortcuts/counted_moves.h"
 #include "ai/shortcuts/far_fives.h"
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
 #include "ai/shortcuts/leaf_runs.h"
+#include "ai/shortcuts/pre_leaf.h"
 #include "engine/chain_search/chain_parts.h"
 #include "engine/chain_search/edge_bits.h"
 
@@ -16,6 +18,8 @@ namespace {
 
 // The child's try and node, and its child's try and node, then three for each leaf.
 constexpr uint32_t childServices = 4;
+// A counted child: its try and node, its leaf's try and node, and the evaluation.
+constexpr uint32_t countedChildServices = 5;
 
 // Every position two moves from the board of ply p less moved has a chain of five: three
 // far sets of ply p that moved misses (each later move meets one at most), or the sets of
@@ -24,6 +28,16 @@ bool keepsFivesTwoMovesOn(const SearchState& st, int p, Bits moved) {
   if (farFivesMissed(st.farFives[p], moved, 3) >= 3) return true;
   const FiveFamily& f = st.fives[p];
   return f.count > 0 && everyChildKeepsFivesOf(f, setsMissing(f.set, f.count, moved));
+}
+
+// The far sets of ply p that moved misses and more found on board (the board of ply p less
+// moved), as passCountingChild looks for them: three of them leave every position two moves
+// away a chain of five.
+bool farFivesAdded(Search& s, int p, Bits moved, Bits board) {
+  FarFives kept;
+  keepFarFives(s.st.farFives[p], moved, kept);
+  addFarFives(s.g.m.chainIndex, board, 3, kept);
+  return kept.count >= 3;
 }
 
 // Every position one move from the board of ply p less moved, then less next, has a chain
@@ -40,41 +54,53 @@ bool keepsFivesAfterBoth(const SearchState& st, int p, Bits moved, Bits next) {
 
 }  // namespace
 
+namespace {
+
+// What a run of passed children takes, summed child by child.
+struct Run {
+  int children = 0;
+  uint64_t tries = 0, nodes = 0, leaves = 0, chainSearches = 0;
+  uint32_t services = 0;
+  int pollSteps = 0;
+};
+
+void countRun(Search& s, int p, int i, const Run& run) {
+  SearchState& st = s.st;
+  st.tries += run.tries;
+  st.nodes += run.nodes;
+  st.leaves += run.leaves;
+  st.chainSearches += run.chainSearches;
+  st.evalCount += static_cast<int64_t>(run.leaves);
+  // The first child's poll step has been taken.
+  passQuietly(s, run.services, run.pollSteps - 1);
+  s.display.evaluationCounter();
+  st.tryIndex[p] = static_cast<int16_t>(i + run.children - 1);
+}
+
 // From the second try on, with plyBest(p) = 0 < hi and plyLo(p) >= 0, a child c has
 // hi = -plyLo(p) <= 0 and its child g has hi = plyHi(p) > 0. Where every position two moves
 // from c keeps a chain of five, or every position a move from g does, c's first move is a
 // chain of five, found from the draws as listFirstChain finds it; g lists the connected
 // five-sets of its board up to the width (every one a chain, each listed once), and every
-// leaf has chains of five for both sides and scores 0. Where the family shows g the width's worth
-// of sets, g tries that many leaves, none cutting, and scores 0; c's first move scores 0 > -32767,
-// is its bestLine, and cuts it. c gives p 0, which changes nothing there. Each child so takes the
-// counts, draws, services and poll steps below; while the services pass quietly nothing can show or
-// stop them, and nothing reads the plies below p before the next node there makes them afresh, but
-// c's bestLine.
-bool passCuttingChildren(Search& s, int p, int i, int count) {
+// leaf has chains of five for both sides and scores 0. Where the family shows g the width's
+// worth of sets, g tries that many leaves, none cutting, and scores 0; c's first move
+// scores 0 > -32767, is its bestLine, and cuts it. c gives p 0, which changes nothing
+// there. Each child so takes the counts, draws, services and poll steps below.
+bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
   SearchState& st = s.st;
   Model& m = s.g.m;
-  if (!st.shortcuts.cuttingChildren || !st.shortcuts.preLeaf || !st.shortcuts.bulkLeaves ||
-      st.counted[p] || i < 2 || p + 2 != st.searchDepth || st.plyHi[p] <= 0 || st.plyLo[p] < 0 ||
-      st.plyBest[p] != 0 || s.g.s.debugLevel > 0 || s.display.tracing() || m.moveWidth < 1 ||
-      m.moveWidth >= maxChains || st.fives[p].count < 1 || !groupsGiveChains(m))
-    return false;
   const int width = m.moveWidth;
-  const uint32_t perChild = childServices + leafServices * static_cast<uint32_t>(width);
-  const uint32_t fit = quietServices(s) / perChild;
-  const int listed = chainCount(m.plyMoves[p]) < count ? chainCount(m.plyMoves[p]) : count;
-  if (listed < i || fit == 0) return false;
-  const int most =
-      static_cast<uint32_t>(listed - i + 1) < fit ? listed - i + 1 : static_cast<int>(fit);
   const FiveFamily& family = st.fives[p];
   const Bits usable = st.usableAt[p];
   const int c = p + 1;
+  const auto n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   const auto leaves = static_cast<uint64_t>(width);
+  const uint32_t services = childServices + leafServices * static_cast<uint32_t>(width);
   // The child's list, then its child's, then two chain searches for each leaf.
-  const uint64_t restDraws = 2 * static_cast<uint64_t>(m.chainIndex.edgeCount) * (1 + 2 * leaves);
-  int children = 0;
-  for (; children < most; ++children) {
-    const Bits move = edgesOf(m.plyMoves[p][i + children]);
+  const uint64_t restDraws = 2 * n * (1 + 2 * leaves);
+  Run run;
+  for (; i + run.children <= listed && run.services + services <= quiet; ++run.children) {
+    const Bits move = edgesOf(m.plyMoves[p][i + run.children]);
     const bool everyMove = keepsFivesTwoMovesOn(st, p, move);
     // The child's first move from a copy of the generator, kept only if the child passes.
     // Where no certificate holds yet, one that holds for this move shows a chain of five
@@ -88,20 +114,90 @@ bool passCuttingChildren(Search& s, int p, int i, int count) {
     if (familyFives(family, usable & ~both, both, width) < width) break;
     s.g.rng.counter = from.counter + restDraws;
     st.bestLine[c] = m.plyMoves[c][1];
+    run.tries += 2 + leaves;
+    run.nodes += 2 + leaves;
+    run.leaves += leaves;
+    run.chainSearches += 2 + 2 * leaves;
+    run.services += services;
+    run.pollSteps += 2 + width;
   }
-  if (children <= 0) return false;
+  if (run.children <= 0) return false;
   lineMade(st, c);
-  const auto k = static_cast<uint64_t>(children);
-  st.tries += (2 + leaves) * k;
-  st.nodes += (2 + leaves) * k;
-  st.leaves += leaves * k;
-  st.chainSearches += (2 + 2 * leaves) * k;
-  st.evalCount += static_cast<int64_t>(leaves * k);
-  // The first child's poll step has been taken.
-  passQuietly(s, perChild * static_cast<uint32_t>(children), (2 + width) * children - 1);
-  s.display.evaluationCounter();
-  st.tryIndex[p] = static_cast<int16_t>(i + children - 1);
+  countRun(s, p, i, run);
   return true;
+}
+
+// One ply higher the same child c has hi <= 0 and its child d hi = plyHi(p) > 0, lo =
+// -plyHi(c) >= 0, d's children hi <= 0: a node counting its moves (countsMoves), each of
+// them a pre-leaf node cut at its first leaf. Where every position two moves from d keeps a
+// chain of five (three far sets of ply p, or the family's sets, that c's and d's moves
+// both miss, or three far sets found on d's board), c's first move, found from the draws, is a
+// chain of five; d lists as many moves as it has connected five-sets, up to the width
+// (fivesUpToAfter, as passCountingChild counts them), each child of d takes what a counted child
+// takes (countCutChildren), and d scores 0: its first move is its bestLine, left to be made from
+// the draws of its list, as it is at a counting node. c's first move scores 0 > -32767 and
+// cuts it, and c gives p 0.
+bool passOverCounting(Search& s, int p, int i, int listed, uint32_t quiet) {
+  SearchState& st = s.st;
+  Model& m = s.g.m;
+  const int width = m.moveWidth;
+  const FiveFamily& family = st.fives[p];
+  const Bits usable = st.usableAt[p];
+  const int c = p + 1, d = p + 2;
+  const auto n = static_cast<uint64_t>(m.chainIndex.edgeCount);
+  Run run;
+  Bits lastBoard = 0;
+  uint64_t lastList = 0;
+  for (; i + run.children <= listed; ++run.children) {
+    const Bits move = edgesOf(m.plyMoves[p][i + run.children]);
+    Random from = s.g.rng;
+    findFirstChainOn(m, from, c, usable & ~move, true);
+    if (chainCount(m.plyMoves[c]) < 1) break;
+    const Bits both = move | edgesOf(m.plyMoves[c][1]);
+    const Bits board = usable & ~both;
+    if (!keepsFivesTwoMovesOn(st, p, both) && !farFivesAdded(s, p, both, board)) break;
+    const int moves = fivesUpToAfter(memoOf(st), m.chainIndex, family, board, both, width);
+    const uint32_t services = 4 + countedChildServices * static_cast<uint32_t>(moves);
+    if (moves < 1 || run.services + services > quiet) break;
+    const auto k = static_cast<uint64_t>(moves);
+    lastList = from.counter;
+    lastBoard = board;
+    // d's list, then each of its children's list and leaf.
+    s.g.rng.counter = from.counter + 2 * n + 6 * n * k;
+    st.bestLine[c] = m.plyMoves[c][1];
+    run.tries += 2 + 2 * k;
+    run.nodes += 2 + 2 * k;
+    run.leaves += k;
+    run.chainSearches += 2 + 3 * k;
+    run.services += services;
+    run.pollSteps += 2 + 2 * moves;
+  }
+  if (run.children <= 0) return false;
+  lineMade(st, c);
+  st.usableAt[d] = lastBoard;
+  st.listDraws[d] = lastList;
+  noteUnmadeBest(st, d);
+  countRun(s, p, i, run);
+  return true;
+}
+
+}  // namespace
+
+// Nothing reads the plies below p before the next node there makes them afresh, but their
+// bestLines; while the services pass quietly nothing can show or stop the children.
+bool passCuttingChildren(Search& s, int p, int i, int count) {
+  SearchState& st = s.st;
+  Model& m = s.g.m;
+  const int above = st.searchDepth - p;
+  if (!st.shortcuts.cuttingChildren || !st.shortcuts.preLeaf || !st.shortcuts.bulkLeaves ||
+      st.counted[p] || i < 2 || above < 2 || above > 3 || st.plyHi[p] <= 0 || st.plyLo[p] < 0 ||
+      st.plyBest[p] != 0 || s.g.s.debugLevel > 0 || s.display.tracing() || m.moveWidth < 1 ||
+      m.moveWidth >= maxChains || st.fives[p].count < 1 || !groupsGiveChains(m))
+    return false;
+  const int listed = chainCount(m.plyMoves[p]) < count ? chainCount(m.plyMoves[p]) : count;
+  const uint32_t quiet = quietServices(s);
+  return above == 2 ? passOverPreLeaf(s, p, i, listed, quiet)
+                    : passOverCounting(s, p, i, listed, quiet);
 }
 
 }  // namespace velmox

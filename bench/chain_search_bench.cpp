@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/chain_search/chain_parts.h"
 #include "engine/chain_search/chain_search.h"
 #include "support/chain_positions.h"
 #include "support/literal_chains.h"
@@ -58,6 +59,22 @@ const bool registered = [] {
         runSearch<findChainsLiteral>(s, pos, width);
       });
     }
+    // The first chain alone, read off the draws, as a node sure to cut after it takes it.
+    benchmark::RegisterBenchmark(
+        (std::string("BM_FirstChain/") + pos.name).c_str(), [&pos](benchmark::State& s) {
+          auto m = makePosition(pos);
+          m->moveWidth = 1;
+          Random rng;
+          seedRandom(rng, 1);
+          const edgebits::Bits usable = usableEdges(*m, benchPly, m->chainIndex);
+          // Known to hold chains of five, as the search mostly knows.
+          findFirstChainOn(*m, rng, benchPly, usable);
+          const bool five = m->plyMoves[benchPly][1][0] == maxChainLength;
+          for (auto _ : s) {
+            findFirstChainOn(*m, rng, benchPly, usable, five);
+            benchmark::DoNotOptimize(m->plyMoves[benchPly][1][1]);
+          }
+        });
   }
   return true;
 }();

@@ -34,10 +34,14 @@ bool keepsFivesTwoMovesOn(const SearchState& st, int p, Bits moved) {
 // moved), as passCountingChild looks for them: three of them leave every position two moves
 // away a chain of five.
 bool farFivesAdded(Search& s, int p, Bits moved, Bits board) {
-  FarFives kept;
+  // In the slot the node two plies down takes them from, emptied after (a local set would
+  // be cleared first, at some cost).
+  FarFives& kept = s.st.farGiven[p + 2];
   keepFarFives(s.st.farFives[p], moved, kept);
   addFarFives(s.g.m.chainIndex, board, 3, kept);
-  return kept.count >= 3;
+  const bool enough = kept.count >= 3;
+  kept.count = -1;
+  return enough;
 }
 
 // Every position one move from the board of ply p less moved, then less next, has a chain
@@ -148,7 +152,9 @@ bool passOverCounting(Search& s, int p, int i, int listed, uint32_t quiet) {
   Run run;
   Bits lastBoard = 0;
   uint64_t lastList = 0;
-  for (; i + run.children <= listed; ++run.children) {
+  // A child with one move for its child takes the fewest services.
+  for (; i + run.children <= listed && run.services + 4 + countedChildServices <= quiet;
+       ++run.children) {
     const Bits move = edgesOf(m.plyMoves[p][i + run.children]);
     Random from = s.g.rng;
     findFirstChainOn(m, from, c, usable & ~move, true);

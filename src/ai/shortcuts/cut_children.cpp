@@ -52,7 +52,7 @@ bool keepsFivesAfterBoth(const SearchState& st, int p, Bits moved, Bits next) {
   const FiveFamily& f = st.fives[p];
   if (f.count <= 0) return false;
   const uint32_t kept = setsMissing(f.set, f.count, moved);
-  return __builtin_popcount(kept) >= parentHands ||
+  return edgebits::population32(kept) >= parentHands ||
          keepsFivesOf(f, kept & setsMissing(f.set, f.count, next));
 }
 

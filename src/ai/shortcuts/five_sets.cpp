@@ -454,7 +454,7 @@ bool everyChildKeepsFives(const FiveFamily& f) {
 }
 
 bool keepsFivesOf(const FiveFamily& f, uint32_t kept) {
-  if (__builtin_popcount(kept) >= childNeeds) return true;
+  if (population32(kept) >= childNeeds) return true;
   const int first = kept != 0 ? f.group[__builtin_ctz(kept)] : 0;
   for (uint32_t rest = kept; rest != 0; rest &= rest - 1)
     if (f.group[__builtin_ctz(rest)] != first) return true;
@@ -462,7 +462,7 @@ bool keepsFivesOf(const FiveFamily& f, uint32_t kept) {
 }
 
 bool everyChildKeepsFivesOf(const FiveFamily& f, uint32_t kept) {
-  const int count = __builtin_popcount(kept);
+  const int count = population32(kept);
   if (count < 1) return false;
   // Eleven sets leave six after any move, whatever their groups.
   if (count >= parentHands) return true;

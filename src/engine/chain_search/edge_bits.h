@@ -55,4 +55,12 @@ inline int population(Bits m) {
   return total;
 }
 
+// The same for one 32-bit word.
+inline int population32(uint32_t w) {
+  w -= (w >> 1) & 0x55555555u;
+  w = (w & 0x33333333u) + ((w >> 2) & 0x33333333u);
+  w = (w + (w >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<int>((w * 0x01010101u) >> 24);
+}
+
 }  // namespace velmox::edgebits

@@ -56,10 +56,6 @@ bool keepsFivesAfterBoth(const SearchState& st, int p, Bits moved, Bits next) {
          keepsFivesOf(f, kept & setsMissing(f.set, f.count, next));
 }
 
-}  // namespace
-
-namespace {
-
 // What a run of passed children takes, summed child by child.
 struct Run {
   int children = 0;
@@ -133,14 +129,14 @@ bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
 
 // One ply higher the same child c has hi <= 0 and its child d hi = plyHi(p) > 0, lo =
 // -plyHi(c) >= 0, d's children hi <= 0: a node counting its moves (countsMoves), each of
-// them a pre-leaf node cut at its first leaf. Where every position two moves from d keeps a
-// chain of five (three far sets of ply p, or the family's sets, that c's and d's moves
-// both miss, or three far sets found on d's board), c's first move, found from the draws, is a
-// chain of five; d lists as many moves as it has connected five-sets, up to the width
-// (fivesUpToAfter, as passCountingChild counts them), each child of d takes what a counted child
-// takes (countCutChildren), and d scores 0: its first move is its bestLine, left to be made from
-// the draws of its list, as it is at a counting node. c's first move scores 0 > -32767 and
-// cuts it, and c gives p 0.
+// them a pre-leaf node cut at its first leaf. Where every position two moves from d keeps
+// a chain of five (three far sets of ply p, or the family's sets, that c's and d's moves
+// both miss, or three far sets found on d's board), c's first move, found from the draws,
+// is a chain of five; d lists as many moves as it has connected five-sets, up to the width
+// (fivesUpToAfter, as passCountingChild counts them), each child of d takes what a counted
+// child takes (countCutChildren), and d scores 0: its first move is its bestLine, left to
+// be made from the draws of its list, as at a counting node. c's first move scores
+// 0 > -32767 and cuts it, and c gives p 0.
 bool passOverCounting(Search& s, int p, int i, int listed, uint32_t quiet) {
   SearchState& st = s.st;
   Model& m = s.g.m;

@@ -56,6 +56,13 @@ bool keepsFivesAfterBoth(const SearchState& st, int p, Bits moved, Bits next) {
          keepsFivesOf(f, kept & setsMissing(f.set, f.count, next));
 }
 
+// keepsFivesAfterBoth can hold for some next move: the sets it asks for that moved misses.
+bool mayKeepFivesAfter(const SearchState& st, int p, Bits moved) {
+  if (farFivesMissed(st.farFives[p], moved, 2) >= 2) return true;
+  const FiveFamily& f = st.fives[p];
+  return f.count > 0 && keepsFivesOf(f, setsMissing(f.set, f.count, moved));
+}
+
 // What a run of passed children takes, summed child by child.
 struct Run {
   int children = 0;
@@ -102,6 +109,9 @@ bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
   for (; i + run.children <= listed && run.services + services <= quiet; ++run.children) {
     const Bits move = edgesOf(m.plyMoves[p][i + run.children]);
     const bool everyMove = keepsFivesTwoMovesOn(st, p, move);
+    // What the child's first move can only take away is asked first: finding it costs more.
+    if (!everyMove && !mayKeepFivesAfter(st, p, move)) break;
+    if (familyFives(family, usable & ~move, move, width) < width) break;
     // The child's first move from a copy of the generator, kept only if the child passes.
     // Where no certificate holds yet, one that holds for this move shows a chain of five
     // on the child's board too, so a move found on the claim of one is its first move.
@@ -192,9 +202,10 @@ bool passCuttingChildren(Search& s, int p, int i, int count) {
   Model& m = s.g.m;
   const int above = st.searchDepth - p;
   if (!st.shortcuts.cuttingChildren || !st.shortcuts.preLeaf || !st.shortcuts.bulkLeaves ||
-      st.counted[p] || i < 2 || above < 2 || above > 3 || st.plyHi[p] <= 0 || st.plyLo[p] < 0 ||
-      st.plyBest[p] != 0 || s.g.s.debugLevel > 0 || s.display.tracing() || m.moveWidth < 1 ||
-      m.moveWidth >= maxChains || st.fives[p].count < 1 || !groupsGiveChains(m))
+      st.counted[p] || i < 2 || above < 2 || above > 3 || m.edgeCount <= smallBoardEdges ||
+      st.plyHi[p] <= 0 || st.plyLo[p] < 0 || st.plyBest[p] != 0 || s.g.s.debugLevel > 0 ||
+      s.display.tracing() || m.moveWidth < 1 || m.moveWidth >= maxChains || st.fives[p].count < 1 ||
+      !groupsGiveChains(m))
     return false;
   const int listed = chainCount(m.plyMoves[p]) < count ? chainCount(m.plyMoves[p]) : count;
   const uint32_t quiet = quietServices(s);

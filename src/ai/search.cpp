@@ -326,6 +326,7 @@ void SearchNode(Search& s) {
     // This board is the parent's at its entry less the edges its try removed.
     st.usableAt[p] = p >= 2 ? st.usableAt[p - 1] & ~triedEdges(s, p - 1) : usableEdges(m, p);
     st.groupTables[p].made = false;
+    st.cutsPassed[p] = st.cutsMissed[p] = 0;
     st.groupsKeepFives[p] = false;
     st.fiveSeen[p] = false;
     if (settleSmallGroups(s, p)) {

@@ -122,6 +122,10 @@ struct SearchState {
   bool tryRemoved[plyCount] = {};          // the try at a ply removed its edges
   edgebits::Bits triedMask[plyCount] = {};  // and those edges, while it did
   int8_t fivesHanded[plyCount] = {};       // disjoint five-sets found at a node, for its children
+  // Children a node passed in bulk and those it found a first move for in vain, from its
+  // entry on: where most are in vain the search stops looking (cut_children.h).
+  int16_t cutsPassed[plyCount] = {};
+  int16_t cutsMissed[plyCount] = {};
   bool groupsKeepFives[plyCount] = {};     // the groups at a node keep five two moves away
   bool fiveSeen[plyCount] = {};  // a connected five-set is known at a node, from its entry on
   FiveFamily fives[plyCount];              // the same, kept as sets and handed down move by move

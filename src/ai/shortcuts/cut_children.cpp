@@ -117,11 +117,13 @@ bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
     // on the child's board too, so a move found on the claim of one is its first move.
     Random from = s.g.rng;
     findFirstChainOn(m, from, c, usable & ~move, true);
-    if (chainCount(m.plyMoves[c]) < 1) break;
-    const Bits first = edgesOf(m.plyMoves[c][1]);
-    if (!everyMove && !keepsFivesAfterBoth(st, p, move, first)) break;
+    const Bits first = chainCount(m.plyMoves[c]) < 1 ? 0 : edgesOf(m.plyMoves[c][1]);
     const Bits both = move | first;
-    if (familyFives(family, usable & ~both, both, width) < width) break;
+    if (first == 0 || (!everyMove && !keepsFivesAfterBoth(st, p, move, first)) ||
+        familyFives(family, usable & ~both, both, width) < width) {
+      ++st.cutsMissed[p];
+      break;
+    }
     s.g.rng.counter = from.counter + restDraws;
     st.bestLine[c] = m.plyMoves[c][1];
     run.tries += 2 + leaves;
@@ -164,13 +166,21 @@ bool passOverCounting(Search& s, int p, int i, int listed, uint32_t quiet) {
     const Bits move = edgesOf(m.plyMoves[p][i + run.children]);
     Random from = s.g.rng;
     findFirstChainOn(m, from, c, usable & ~move, true);
-    if (chainCount(m.plyMoves[c]) < 1) break;
+    if (chainCount(m.plyMoves[c]) < 1) {
+      ++st.cutsMissed[p];
+      break;
+    }
     const Bits both = move | edgesOf(m.plyMoves[c][1]);
     const Bits board = usable & ~both;
-    if (!keepsFivesTwoMovesOn(st, p, both) && !farFivesAdded(s, p, both, board)) break;
-    const int moves = fivesUpToAfter(memoOf(st), m.chainIndex, family, board, both, width);
+    const int moves = keepsFivesTwoMovesOn(st, p, both) || farFivesAdded(s, p, both, board)
+                          ? fivesUpToAfter(memoOf(st), m.chainIndex, family, board, both, width)
+                          : 0;
+    if (moves < 1) {
+      ++st.cutsMissed[p];
+      break;
+    }
     const uint32_t services = 4 + countedChildServices * static_cast<uint32_t>(moves);
-    if (moves < 1 || run.services + services > quiet) break;
+    if (run.services + services > quiet) break;
     const auto k = static_cast<uint64_t>(moves);
     lastList = from.counter;
     lastBoard = board;
@@ -207,10 +217,17 @@ bool passCuttingChildren(Search& s, int p, int i, int count) {
       s.display.tracing() || m.moveWidth < 1 || m.moveWidth >= maxChains || st.fives[p].count < 1 ||
       !groupsGiveChains(m))
     return false;
+  // Where the children's first moves mostly break what the pass needs, finding them is
+  // work the children then do again.
+  if (st.cutsMissed[p] > 1 + st.cutsPassed[p] / 4) return false;
   const int listed = chainCount(m.plyMoves[p]) < count ? chainCount(m.plyMoves[p]) : count;
   const uint32_t quiet = quietServices(s);
-  return above == 2 ? passOverPreLeaf(s, p, i, listed, quiet)
-                    : passOverCounting(s, p, i, listed, quiet);
+  const int before = st.tryIndex[p];
+  const bool passed = above == 2 ? passOverPreLeaf(s, p, i, listed, quiet)
+                                 : passOverCounting(s, p, i, listed, quiet);
+  if (passed)
+    st.cutsPassed[p] = static_cast<int16_t>(st.cutsPassed[p] + st.tryIndex[p] - before + 1);
+  return passed;
 }
 
 }  // namespace velmox

@@ -63,6 +63,9 @@ bool mayKeepFivesAfter(const SearchState& st, int p, Bits moved) {
   return f.count > 0 && keepsFivesOf(f, setsMissing(f.set, f.count, moved));
 }
 
+// Boards of fewer usable edges than this, where few children keep the sets a pass needs.
+constexpr int roomyBoard = 12 * maxChainLength;
+
 // What a run of passed children takes, summed child by child.
 struct Run {
   int children = 0;
@@ -220,6 +223,8 @@ bool passCuttingChildren(Search& s, int p, int i, int count) {
   // Where the children's first moves mostly break what the pass needs, finding them is
   // work the children then do again.
   if (st.cutsMissed[p] > 1 + st.cutsPassed[p] / 4) return false;
+  // On a board of fewer edges few children keep enough sets to pass.
+  if (edgebits::population(st.usableAt[p]) < roomyBoard) return false;
   const int listed = chainCount(m.plyMoves[p]) < count ? chainCount(m.plyMoves[p]) : count;
   const uint32_t quiet = quietServices(s);
   const int before = st.tryIndex[p];

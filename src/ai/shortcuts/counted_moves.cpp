@@ -317,13 +317,10 @@ bool passCountingChild(Search& s, int p, int i) {
   const Bits moved = edgesOf(m.plyMoves[p][i]);
   const Bits usable = st.usableAt[p] & ~moved;
   // The child keeps those its move missed and looks for more as inheritFarFives does, in
-  // the slot it would take them from (a local set would be cleared first, at some cost),
-  // unless the slot holds those found for this board already.
+  // the slot it would take them from (a local set would be cleared first, at some cost).
   FarFives& far = st.farGiven[p + 1];
-  if (far.count < 0 || st.farGivenFor[p + 1] != usable) {
-    keepFarFives(st.farFives[p], moved, far);
-    if (far.count < 3) addFarFives(m.chainIndex, usable, 3, far);
-  }
+  keepFarFives(st.farFives[p], moved, far);
+  if (far.count < 3) addFarFives(m.chainIndex, usable, 3, far);
   if (far.count < 3) {
     // The child, entered as written, takes them rather than look again.
     st.farGivenFor[p + 1] = usable;

@@ -34,18 +34,14 @@ bool keepsFivesTwoMovesOn(const SearchState& st, int p, Bits moved) {
 // moved), as passCountingChild looks for them: three of them leave every position two moves
 // away a chain of five.
 bool farFivesAdded(Search& s, int p, Bits moved, Bits board) {
-  // In the slot the node two plies down takes them from (a local set would be cleared
-  // first, at some cost). Too few are left there for that node, and for its parent, which
-  // asks the same of the same board when it is entered as written (passCountingChild).
+  // In the slot the node two plies down takes them from, emptied after (a local set would
+  // be cleared first, at some cost).
   FarFives& kept = s.st.farGiven[p + 2];
   keepFarFives(s.st.farFives[p], moved, kept);
   addFarFives(s.g.m.chainIndex, board, 3, kept);
-  if (kept.count < 3) {
-    s.st.farGivenFor[p + 2] = board;
-    return false;
-  }
+  const bool enough = kept.count >= 3;
   kept.count = -1;
-  return true;
+  return enough;
 }
 
 // Every position one move from the board of ply p less moved, then less next, has a chain

@@ -113,8 +113,9 @@ bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
     const Bits move = edgesOf(m.plyMoves[p][i + run.children]);
     const bool everyMove = keepsFivesTwoMovesOn(st, p, move);
     // What the child's first move can only take away is asked first: finding it costs more.
-    if (!everyMove && !mayKeepFivesAfter(st, p, move)) break;
-    if (familyFives(family, usable & ~move, move, width) < width) break;
+    if (!everyMove && (!mayKeepFivesAfter(st, p, move) ||
+                       familyFives(family, usable & ~move, move, width) < width))
+      break;
     // The child's first move from a copy of the generator, kept only if the child passes.
     // Where no certificate holds yet, one that holds for this move shows a chain of five
     // on the child's board too, so a move found on the claim of one is its first move.

@@ -66,17 +66,27 @@ bool mayKeepFivesAfter(const SearchState& st, int p, Bits moved) {
 // Boards of fewer usable edges than this, where few children keep the sets a pass needs.
 constexpr int roomyBoard = 12 * maxChainLength;
 
-// What a run of passed children takes, summed child by child.
+// What a run of passed children takes, summed child by child. Every try of a child's
+// subtree leads to one node there, so tries and nodes are the same count.
 struct Run {
   int children = 0;
-  uint64_t tries = 0, nodes = 0, leaves = 0, chainSearches = 0;
+  uint64_t nodes = 0, leaves = 0, chainSearches = 0;
   uint32_t services = 0;
   int pollSteps = 0;
+
+  void add(uint64_t childNodes, uint64_t childLeaves, uint64_t searches, uint32_t childServices,
+           int childPollSteps) {
+    nodes += childNodes;
+    leaves += childLeaves;
+    chainSearches += searches;
+    services += childServices;
+    pollSteps += childPollSteps;
+  }
 };
 
 void countRun(Search& s, int p, int i, const Run& run) {
   SearchState& st = s.st;
-  st.tries += run.tries;
+  st.tries += run.nodes;
   st.nodes += run.nodes;
   st.leaves += run.leaves;
   st.chainSearches += run.chainSearches;
@@ -85,6 +95,7 @@ void countRun(Search& s, int p, int i, const Run& run) {
   passQuietly(s, run.services, run.pollSteps - 1);
   s.display.evaluationCounter();
   st.tryIndex[p] = static_cast<int16_t>(i + run.children - 1);
+  st.cutsPassed[p] = static_cast<int16_t>(st.cutsPassed[p] + run.children);
 }
 
 // From the second try on, with plyBest(p) = 0 < hi and plyLo(p) >= 0, a child c has
@@ -130,12 +141,7 @@ bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
     }
     s.g.rng.counter = from.counter + restDraws;
     st.bestLine[c] = m.plyMoves[c][1];
-    run.tries += 2 + leaves;
-    run.nodes += 2 + leaves;
-    run.leaves += leaves;
-    run.chainSearches += 2 + 2 * leaves;
-    run.services += services;
-    run.pollSteps += 2 + width;
+    run.add(2 + leaves, leaves, 2 + 2 * leaves, services, 2 + width);
   }
   if (run.children <= 0) return false;
   lineMade(st, c);
@@ -191,12 +197,7 @@ bool passOverCounting(Search& s, int p, int i, int listed, uint32_t quiet) {
     // d's list, then each of its children's list and leaf.
     s.g.rng.counter = from.counter + 2 * n + 6 * n * k;
     st.bestLine[c] = m.plyMoves[c][1];
-    run.tries += 2 + 2 * k;
-    run.nodes += 2 + 2 * k;
-    run.leaves += k;
-    run.chainSearches += 2 + 3 * k;
-    run.services += services;
-    run.pollSteps += 2 + 2 * moves;
+    run.add(2 + 2 * k, k, 2 + 3 * k, services, 2 + 2 * moves);
   }
   if (run.children <= 0) return false;
   lineMade(st, c);
@@ -228,12 +229,8 @@ bool passCuttingChildren(Search& s, int p, int i, int count) {
   if (edgebits::population(st.usableAt[p]) < roomyBoard) return false;
   const int listed = chainCount(m.plyMoves[p]) < count ? chainCount(m.plyMoves[p]) : count;
   const uint32_t quiet = quietServices(s);
-  const int before = st.tryIndex[p];
-  const bool passed = above == 2 ? passOverPreLeaf(s, p, i, listed, quiet)
-                                 : passOverCounting(s, p, i, listed, quiet);
-  if (passed)
-    st.cutsPassed[p] = static_cast<int16_t>(st.cutsPassed[p] + st.tryIndex[p] - before + 1);
-  return passed;
+  return above == 2 ? passOverPreLeaf(s, p, i, listed, quiet)
+                    : passOverCounting(s, p, i, listed, quiet);
 }
 
 }  // namespace velmox

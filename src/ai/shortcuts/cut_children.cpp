@@ -2,6 +2,7 @@
 
 #include "ai/search_steps.h"
 #include "ai/shortcuts/counted_moves.h"
+#include "ai/shortcuts/edge_groups.h"
 #include "ai/shortcuts/far_fives.h"
 #include "ai/shortcuts/five_sets.h"
 #include "ai/shortcuts/leaf_probe.h"
@@ -46,21 +47,30 @@ bool farFivesAdded(Search& s, int p, Bits moved, Bits board) {
 
 // Every position one move from the board of ply p less moved, then less next, has a chain
 // of five: two far sets of ply p that both miss, or the family's sets that moved missed
-// keeping five after next as keptKeepFives asks.
-bool keepsFivesAfterBoth(const SearchState& st, int p, Bits moved, Bits next) {
+// keeping five after next as keptKeepFives asks, or else that board's groups
+// (groupsKeepFive).
+bool keepsFivesAfterBoth(const Search& s, int p, Bits moved, Bits next) {
+  const SearchState& st = s.st;
   if (farFivesMissed(st.farFives[p], moved | next, 2) >= 2) return true;
   const FiveFamily& f = st.fives[p];
-  if (f.count <= 0) return false;
-  const uint32_t kept = setsMissing(f.set, f.count, moved);
-  return edgebits::population32(kept) >= parentHands ||
-         keepsFivesOf(f, kept & setsMissing(f.set, f.count, next));
+  if (f.count > 0) {
+    const uint32_t kept = setsMissing(f.set, f.count, moved);
+    if (edgebits::population32(kept) >= parentHands ||
+        keepsFivesOf(f, kept & setsMissing(f.set, f.count, next)))
+      return true;
+  }
+  return groupsKeepFive(s.g.m.chainIndex, st.usableAt[p] & ~(moved | next), 1, false);
 }
 
-// keepsFivesAfterBoth can hold for some next move: the sets it asks for that moved misses.
-bool mayKeepFivesAfter(const SearchState& st, int p, Bits moved) {
+// keepsFivesAfterBoth can hold for some next move: the sets it asks for that moved misses,
+// or edges enough left after it for a group that no one move breaks.
+bool mayKeepFivesAfter(const Search& s, int p, Bits moved) {
+  const SearchState& st = s.st;
   if (farFivesMissed(st.farFives[p], moved, 2) >= 2) return true;
   const FiveFamily& f = st.fives[p];
-  return f.count > 0 && keepsFivesOf(f, setsMissing(f.set, f.count, moved));
+  if (f.count > 0 && keepsFivesOf(f, setsMissing(f.set, f.count, moved))) return true;
+  return edgebits::population(st.usableAt[p] & ~moved) - maxChainLength >=
+         unbrokenGroup(s.g.m.chainIndex, 1);
 }
 
 // Boards of fewer usable edges than this, where few children keep the sets a pass needs.
@@ -103,10 +113,10 @@ void countRun(Search& s, int p, int i, const Run& run) {
 // from c keeps a chain of five, or every position a move from g does, c's first move is a
 // chain of five, found from the draws as listFirstChain finds it; g lists the connected
 // five-sets of its board up to the width (every one a chain, each listed once), and every
-// leaf has chains of five for both sides and scores 0. Where the family shows g the width's
-// worth of sets, g tries that many leaves, none cutting, and scores 0; c's first move
-// scores 0 > -32767, is its bestLine, and cuts it. c gives p 0, which changes nothing
-// there. Each child so takes the counts, draws, services and poll steps below.
+// leaf has chains of five for both sides and scores 0. Where the family or the groups
+// (fiveSetsAtLeast) show g the width's worth of sets, g tries that many leaves, none cutting, and
+// scores 0; c's first move scores 0 > -32767, is its bestLine, and cuts it. c gives p 0, which
+// changes nothing there. Each child so takes the counts, draws, services and poll steps below.
 bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
   SearchState& st = s.st;
   Model& m = s.g.m;
@@ -124,7 +134,7 @@ bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
     const Bits move = edgesOf(m.plyMoves[p][i + run.children]);
     const bool everyMove = keepsFivesTwoMovesOn(st, p, move);
     // What the child's first move can only take away is asked first: finding it costs more.
-    if (!everyMove && (!mayKeepFivesAfter(st, p, move) ||
+    if (!everyMove && (!mayKeepFivesAfter(s, p, move) ||
                        familyFives(family, usable & ~move, move, width) < width))
       break;
     // The child's first move from a copy of the generator, kept only if the child passes.
@@ -134,8 +144,9 @@ bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
     findFirstChainOn(m, from, c, usable & ~move, true);
     const Bits first = chainCount(m.plyMoves[c]) < 1 ? 0 : edgesOf(m.plyMoves[c][1]);
     const Bits both = move | first;
-    if (first == 0 || (!everyMove && !keepsFivesAfterBoth(st, p, move, first)) ||
-        familyFives(family, usable & ~both, both, width) < width) {
+    if (first == 0 || (!everyMove && !keepsFivesAfterBoth(s, p, move, first)) ||
+        (familyFives(family, usable & ~both, both, width) < width &&
+         !fiveSetsAtLeast(m.chainIndex, usable & ~both, width))) {
       ++st.cutsMissed[p];
       break;
     }
@@ -153,8 +164,8 @@ bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
 // -plyHi(c) >= 0, d's children hi <= 0: a node counting its moves (countsMoves), each of
 // them a pre-leaf node cut at its first leaf. Where every position two moves from d keeps
 // a chain of five (three far sets of ply p, or the family's sets, that c's and d's moves
-// both miss, or three far sets found on d's board), c's first move, found from the draws,
-// is a chain of five; d lists as many moves as it has connected five-sets, up to the width
+// both miss, or three far sets found on d's board, or d's groups), c's first move, found from the
+// draws, is a chain of five; d lists as many moves as it has connected five-sets, up to the width
 // (fivesUpToAfter, as passCountingChild counts them), each child of d takes what a counted
 // child takes (countCutChildren), and d scores 0: its first move is its bestLine, left to
 // be made from the draws of its list, as at a counting node. c's first move scores
@@ -182,7 +193,8 @@ bool passOverCounting(Search& s, int p, int i, int listed, uint32_t quiet) {
     }
     const Bits both = move | edgesOf(m.plyMoves[c][1]);
     const Bits board = usable & ~both;
-    const int moves = keepsFivesTwoMovesOn(st, p, both) || farFivesAdded(s, p, both, board)
+    const int moves = keepsFivesTwoMovesOn(st, p, both) || farFivesAdded(s, p, both, board) ||
+                              groupsKeepFive(m.chainIndex, board, 2, false)
                           ? fivesUpToAfter(memoOf(st), m.chainIndex, family, board, both, width)
                           : 0;
     if (moves < 1) {

@@ -31,7 +31,7 @@ bool addGroup(Groups& g, Bits group, int size, int unbroken) {
 template <typename W>
 void scan(const ChainIndex& ix, Bits usableBits, GroupScan until, Groups& g) {
   using Mask = typename W::Mask;
-  const int unbroken = (ix.corners ? 25 : 41) + maxChainLength;  // as groupsKeepFive for one move
+  const int unbroken = unbrokenGroup(ix, 1);
   const bool whole = until == GroupScan::whole;
   const Mask usable = W::of(usableBits);
   g.clear();
@@ -98,7 +98,7 @@ Groups groupsAfter(const ChainIndex& ix, const GroupTable& t, Bits usable, Bits 
 
 void groupsAfterInto(const ChainIndex& ix, const GroupTable& t, Bits usable, Bits moved,
                      Groups& g) {
-  const int unbroken = (ix.corners ? 25 : 41) + maxChainLength;
+  const int unbroken = unbrokenGroup(ix, 1);
   g.clear();
   Bits touched = 0;
   for (int i = 0; i < t.count; ++i) {

@@ -37,6 +37,12 @@ struct Groups {
   }
 };
 
+// The size from which one connected group keeps a chain of five after `moves` moves inside
+// it (groupsKeepFive gives the reason).
+inline int unbrokenGroup(const ChainIndex& ix, int moves) {
+  return (ix.corners ? 25 : 41) * moves + maxChainLength;
+}
+
 // How far scanGroups floods: until keepsFive is certain; until the first group of five
 // edges or more (large 1, the rest unknown); or every group, keepsFive or not.
 enum class GroupScan { untilKeepsFive, untilLarge, whole };

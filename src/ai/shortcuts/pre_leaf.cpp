@@ -38,9 +38,8 @@ int disjointFives(const Model& m, int p, int need) {
 // two moves with three such sets (far_fives.h): of two groups of five or more, two moves
 // either miss one of them or hit each once.
 bool groupsKeepFive(const ChainIndex& ix, Bits usable, int moves, bool far) {
-  const int perMove = ix.corners ? 25 : 41;
-  const int whole = perMove * moves + maxChainLength;  // a group no `moves` moves break
-  const int once = perMove + maxChainLength;           // a group no single move breaks
+  const int whole = unbrokenGroup(ix, moves);
+  const int once = unbrokenGroup(ix, 1);
   int large = 0, largest = 0;
   Bits first = 0, second = 0;
   for (Bits remaining = usable; remaining != 0;) {

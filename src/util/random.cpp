@@ -93,11 +93,15 @@ __attribute__((target("avx2"))) inline __m256i firstFour(uint64_t seed, uint64_t
                            static_cast<long long>(base + golden), static_cast<long long>(base));
 }
 
-// The eight draws of four blocks mapped to 1..n for n below 256: each 32-bit half holds
+// The eight draws of four blocks mapped to 0..n-1 for n below 256: each 32-bit half holds
 // its draw in bits 8..31, and the draw times n fits 32 bits.
+__attribute__((target("avx2"))) inline __m256i smallDrawsBelow(__m256i z, __m256i n) {
+  return _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(z, 8), n), 24);
+}
+
+// The same mapped to 1..n.
 __attribute__((target("avx2"))) inline __m256i smallDraws(__m256i z, __m256i n) {
-  return _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(z, 8), n), 24),
-                          _mm256_set1_epi32(1));
+  return _mm256_add_epi32(smallDrawsBelow(z, n), _mm256_set1_epi32(1));
 }
 
 }  // namespace
@@ -135,14 +139,16 @@ __attribute__((target("avx2"))) void fillBytesAvx2(uint64_t seed, uint64_t first
   const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   __m256i z = firstFour(seed, first);
   for (int j = 0; j < blocks; j += 16) {
-    const __m256i d0 = smallDraws(fourBlocks(z), upTo32);
-    const __m256i d1 = smallDraws(fourBlocks(z), upTo32);
-    const __m256i d2 = smallDraws(fourBlocks(z), upTo32);
-    const __m256i d3 = smallDraws(fourBlocks(z), upTo32);
+    const __m256i d0 = smallDrawsBelow(fourBlocks(z), upTo32);
+    const __m256i d1 = smallDrawsBelow(fourBlocks(z), upTo32);
+    const __m256i d2 = smallDrawsBelow(fourBlocks(z), upTo32);
+    const __m256i d3 = smallDrawsBelow(fourBlocks(z), upTo32);
+    // One to each of the 32 bytes at once, not to each of the four sets of eight.
     const __m256i bytes =
         _mm256_packus_epi16(_mm256_packs_epi32(d0, d1), _mm256_packs_epi32(d2, d3));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * j),
-                        _mm256_permutevar8x32_epi32(bytes, inOrder));
+                        _mm256_add_epi8(_mm256_permutevar8x32_epi32(bytes, inOrder),
+                                        _mm256_set1_epi8(1)));
   }
 }
 

@@ -8,8 +8,8 @@
 namespace velmox {
 
 // At try i (its poll step taken) of a listed node at ply p = searchDepth - 2 or
-// searchDepth - 3 with count moves: the children from i on that can pass as one count, passed, with tryIndex(p) at
-// the last of them; false, with nothing done, if none can.
+// searchDepth - 3 with count moves: the children from i on that can pass as one count,
+// passed, with tryIndex(p) at the last of them; false, with nothing done, if none can.
 bool passCuttingChildren(Search& s, int p, int i, int count);
 
 }  // namespace velmox

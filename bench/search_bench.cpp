@@ -100,6 +100,7 @@ void runSearchCase(benchmark::State& state, const Position& pos, uint64_t setup,
     state.counters["sameAsAlone"] = alone != found.end() && alone->second == result ? 1 : 0;
     state.counters["taken"] = static_cast<double>(helpers->taken);
     state.counters["missed"] = static_cast<double>(helpers->missed);
+    state.counters["searchedAhead"] = static_cast<double>(helpers->searchedAhead);
     return;
   }
   if (!literal) found[key] = result;

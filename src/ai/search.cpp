@@ -435,6 +435,10 @@ void PollSearchKeys(Search& s) {
     st.searchInterrupted = -1;
     return;
   }
+  if (st.yieldsToKeys && (g.p.keyCount != 0 || g.s.quitRequested || g.s.debugLevel > 0)) {
+    st.searchInterrupted = -1;
+    return;
+  }
   if (g.s.quitRequested) {
     st.interruptCode = 3;
     st.searchInterrupted = -1;

@@ -7,34 +7,41 @@
 
 namespace velmox {
 
-// A helper's own position, tables and generator, so that nothing it touches is shared.
-struct SearchHelpers::Slot {
-  enum class State { idle, queued, running, done };
-  State state = State::idle;
-  int move = 0;
-  uint64_t draws = 0;
-  int16_t lo = 0, hi = 0;
-  bool failed = false;  // called off before its end: no result
-  std::atomic<bool> stop{false};
-
+// A thread's own position, tables and generator, so that nothing it touches is shared.
+struct SearchHelpers::Worker {
   platform::Platform platform;
   Settings settings;
   std::unique_ptr<Model> m = std::make_unique<Model>();
   std::unique_ptr<SearchState> st = std::make_unique<SearchState>();
   Random rng;
   SearchDisplay display;  // nothing to show: the root's own display shows the search
-  SubtreeResult result;
   std::thread thread;
 };
 
+// A later move searched ahead, from the counter and window it was predicted to start at.
+struct SearchHelpers::Task {
+  enum class State { idle, running, done };
+  State state = State::idle;
+  int move = 0;
+  uint64_t draws = 0;
+  int16_t lo = 0, hi = 0;
+  std::atomic<bool> stop{false};
+  SubtreeResult result;
+};
+
 SearchHelpers::SearchHelpers(int threads)
-    : rootModel_(std::make_unique<Model>()), rootState_(std::make_unique<SearchState>()) {
-  for (int k = 1; k < threads; ++k) slots_.push_back(std::make_unique<Slot>());
-  for (auto& slot : slots_) {
+    : own_(std::make_unique<Worker>()),
+      rootModel_(std::make_unique<Model>()),
+      rootState_(std::make_unique<SearchState>()) {
+  for (int k = 1; k < threads; ++k) workers_.push_back(std::make_unique<Worker>());
+  // Each thread a move or two ahead, and room for those called off and not yet stopped.
+  ahead_ = 2 * helpers() + 1;
+  for (int k = 0; k < ahead_ + helpers() + 1; ++k) tasks_.push_back(std::make_unique<Task>());
+  for (auto& w : workers_) {
     // Its event service only counts: the terminal belongs to the root's thread.
-    slot->platform.pollStride = UINT32_MAX;
-    Slot* own = slot.get();
-    slot->thread = std::thread([this, own] { run(*own); });
+    w->platform.pollStride = UINT32_MAX;
+    Worker* own = w.get();
+    w->thread = std::thread([this, own] { work(*own); });
   }
 }
 
@@ -42,10 +49,10 @@ SearchHelpers::~SearchHelpers() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     closing_ = true;
-    for (auto& slot : slots_) slot->stop = true;
+    for (auto& t : tasks_) t->stop = true;
   }
   wake_.notify_all();
-  for (auto& slot : slots_) slot->thread.join();
+  for (auto& w : workers_) w->thread.join();
 }
 
 void SearchHelpers::beginNode(const Search& s, int p) {
@@ -59,149 +66,188 @@ void SearchHelpers::beginNode(const Search& s, int p) {
 
 void SearchHelpers::stopAll() {
   std::unique_lock<std::mutex> lock(mutex_);
-  for (auto& slot : slots_)
-    if (slot->state == Slot::State::queued || slot->state == Slot::State::running)
-      slot->stop = true;
+  active_ = false;
+  for (auto& t : tasks_)
+    if (t->state == Task::State::running) t->stop = true;
   done_.wait(lock, [this] {
-    for (auto& slot : slots_)
-      if (slot->state == Slot::State::queued || slot->state == Slot::State::running) return false;
+    for (auto& t : tasks_)
+      if (t->state == Task::State::running) return false;
     return true;
   });
-  for (auto& slot : slots_) {
-    slot->state = Slot::State::idle;
-    slot->stop = false;
+  for (auto& t : tasks_) {
+    t->state = Task::State::idle;
+    t->stop = false;
   }
 }
 
-void SearchHelpers::speculate(const Search& s, int first, int count, uint64_t draws,
-                              uint64_t drawsPerMove) {
-  const int16_t lo = s.st.plyLo[ply_], hi = s.st.plyHi[ply_];
-  const int want = helpers();
-  auto predicted = [&](int k) { return draws + static_cast<uint64_t>(k) * drawsPerMove; };
-  std::unique_lock<std::mutex> lock(mutex_);
-  // A task that is still one of those wanted goes on; the others are called off.
-  bool kept[64] = {};
-  for (auto& slot : slots_) {
-    if (slot->state == Slot::State::idle) continue;
-    const int k = slot->move - first;
-    const bool wanted = k >= 0 && k < want && slot->move <= count && slot->lo == lo &&
-                        slot->hi == hi && slot->draws == predicted(k) && !slot->failed;
-    if (wanted && k < 64) {
-      kept[k] = true;
-    } else if (slot->state != Slot::State::done) {
-      slot->stop = true;
+void SearchHelpers::expect(const Search& s, int i, int count, uint64_t draws, uint64_t perMove) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    active_ = true;
+    next_ = i;
+    count_ = count;
+    nextDraws_ = draws;
+    perMove_ = perMove;
+    lo_ = s.st.plyLo[ply_];
+    hi_ = s.st.plyHi[ply_];
+    for (auto& t : tasks_) {
+      if (t->state == Task::State::idle || t->stop) continue;
+      const int k = t->move - i;
+      const bool holds = t->lo == lo_ && t->hi == hi_ && k >= 0 && t->move <= count &&
+                         (k == 0 || perMove > 0) &&
+                         t->draws == draws + static_cast<uint64_t>(k) * perMove;
+      if (holds) continue;
       ++missed;
-    } else {
-      slot->state = Slot::State::idle;
-      ++missed;
+      if (t->state == Task::State::running)
+        t->stop = true;
+      else
+        t->state = Task::State::idle;
     }
   }
-  done_.wait(lock, [this] {
-    for (auto& slot : slots_)
-      if (slot->stop && slot->state != Slot::State::idle && slot->state != Slot::State::done)
-        return false;
-    return true;
-  });
-  for (auto& slot : slots_)
-    if (slot->stop) {
-      slot->state = Slot::State::idle;
-      slot->stop = false;
-    }
-  int k = 0;
-  for (auto& slot : slots_) {
-    if (slot->state != Slot::State::idle) continue;
-    while (k < want && k < 64 && kept[k]) ++k;
-    if (k >= want || first + k > count) break;
-    slot->move = first + k;
-    slot->draws = predicted(k);
-    slot->lo = lo;
-    slot->hi = hi;
-    slot->failed = false;
-    slot->state = Slot::State::queued;
-    ++k;
-  }
-  lock.unlock();
   wake_.notify_all();
 }
 
-SearchHelpers::Slot* SearchHelpers::find(int i, uint64_t draws, int16_t lo, int16_t hi) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (auto& slot : slots_)
-    if (slot->state != Slot::State::idle && !slot->stop && slot->move == i &&
-        slot->draws == draws && slot->lo == lo && slot->hi == hi)
-      return slot.get();
+// The next move after next_ within reach that no task holds as predicted, on an idle task.
+SearchHelpers::Task* SearchHelpers::claimLocked() {
+  if (!active_ || perMove_ == 0 || closing_) return nullptr;
+  Task* free = nullptr;
+  for (auto& t : tasks_)
+    if (t->state == Task::State::idle) free = t.get();
+  if (free == nullptr) return nullptr;
+  const int last = next_ + ahead_ < count_ ? next_ + ahead_ : count_;
+  for (int j = next_ + 1; j <= last; ++j) {
+    const uint64_t draws = nextDraws_ + static_cast<uint64_t>(j - next_) * perMove_;
+    bool taken = false;
+    for (auto& t : tasks_)
+      taken = taken || (t->state != Task::State::idle && !t->stop && t->move == j &&
+                        t->draws == draws && t->lo == lo_ && t->hi == hi_);
+    if (taken) continue;
+    free->state = Task::State::running;
+    free->move = j;
+    free->draws = draws;
+    free->lo = lo_;
+    free->hi = hi_;
+    free->stop = false;
+    return free;
+  }
   return nullptr;
 }
 
-bool SearchHelpers::finished(Slot& slot) {
+SearchHelpers::Held SearchHelpers::held(int i, Task*& task) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& t : tasks_)
+    if (t->state != Task::State::idle && !t->stop && t->move == i && t->draws == nextDraws_ &&
+        t->lo == lo_ && t->hi == hi_) {
+      task = t.get();
+      return t->state == Task::State::done ? Held::done : Held::running;
+    }
+  return Held::none;
+}
+
+bool SearchHelpers::finished(Task& task) {
   std::unique_lock<std::mutex> lock(mutex_);
   // Short waits, so that the caller serves the terminal every few milliseconds.
   done_.wait_for(lock, std::chrono::milliseconds(2),
-                 [&slot] { return slot.state == Slot::State::done; });
-  return slot.state == Slot::State::done;
+                 [&task] { return task.state != Task::State::running; });
+  return task.state != Task::State::running;
 }
 
-void SearchHelpers::giveBack(Slot& slot, SubtreeResult& out) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  out = slot.result;
-  slot.state = Slot::State::idle;
+void SearchHelpers::giveBack(Task& task, SubtreeResult& out) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    out = task.result;
+    task.state = Task::State::idle;
+  }
+  wake_.notify_all();
 }
 
-void SearchHelpers::run(Slot& slot) {
+// A later move on the searching thread, while the next one is still a helper's: with the
+// terminal served as at any node, and given up at once for a key, a quit or the trace,
+// which the node's own poll then reads.
+bool SearchHelpers::searchAheadHere(Search& s) {
+  if (s.g.p.keyCount != 0 || s.g.s.quitRequested || s.g.s.debugLevel > 0 || s.display.tracing())
+    return false;
+  Task* task = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    task = claimLocked();
+  }
+  if (task == nullptr) return false;
+  // Left running, the task would hold stopAll for good if the event service throws.
+  struct Release {
+    SearchHelpers& h;
+    Task& t;
+    bool ok = false;
+    ~Release() {
+      {
+        std::lock_guard<std::mutex> lock(h.mutex_);
+        t.state = ok && !t.stop ? Task::State::done : Task::State::idle;
+        t.stop = false;
+      }
+      h.done_.notify_all();
+      h.wake_.notify_all();
+    }
+  } release{*this, *task};
+  release.ok = runTask(*own_, *task, s.g.p, s.g.s);
+  if (release.ok) ++searchedAhead;
+  return true;
+}
+
+void SearchHelpers::work(Worker& w) {
+  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait(lock, [&] { return closing_ || slot.state == Slot::State::queued; });
+    Task* task = nullptr;
+    wake_.wait(lock, [&] { return closing_ || (task = claimLocked()) != nullptr; });
     if (closing_) return;
-    slot.state = Slot::State::running;
-    const int move = slot.move;
-    const uint64_t draws = slot.draws;
-    const int16_t lo = slot.lo, hi = slot.hi;
     lock.unlock();
-
-    // The node as it was before its first move was tried, with this move tried on it.
-    const int q = ply_;
-    *slot.m = *rootModel_;
-    *slot.st = *rootState_;
-    slot.settings = rootSettings_;
-    slot.rng = Random{seed_, draws};
-    slot.platform.serviceCalls = 0;
-    SearchState& st = *slot.st;
-    prepareMemo(*st.memo.memo, st.memoKey);
-    st.plyLo[q] = lo;
-    st.plyHi[q] = hi;
-    st.tryIndex[q] = static_cast<int16_t>(move);
-    st.ply = q;
-    st.nodes = st.leaves = st.chainSearches = st.tries = 0;
-    st.evalCount = 0;
-    st.searchInterrupted = 0;
-    st.stop = &slot.stop;
-    for (int p = q + 1; p < plyCount; ++p) {
-      st.bestLine[p][0] = -1;
-      lineMade(st, p);
-    }
-    GameContext g{slot.platform, slot.settings, *slot.m, slot.rng};
-    Search s{g, st, slot.display};
-    applyTriedMove(s, q, move);
-    SearchNode(s);
-    if (st.searchInterrupted == 0) makeLazyLines(s);
-
+    w.platform.serviceCalls = 0;
+    const bool ok = runTask(w, *task, w.platform, w.settings);
     lock.lock();
-    slot.failed = st.searchInterrupted != 0;
-    if (!slot.failed) {
-      SubtreeResult& r = slot.result;
-      r.score = st.plyScore[q + 1];
-      r.drawsAfter = slot.rng.counter;
-      r.nodes = st.nodes;
-      r.leaves = st.leaves;
-      r.chainSearches = st.chainSearches;
-      r.tries = st.tries;
-      r.evalCount = st.evalCount;
-      for (int p = 0; p < plyCount; ++p) r.bestLine[p] = st.bestLine[p];
-    }
-    slot.state = slot.failed ? Slot::State::idle : Slot::State::done;
-    lock.unlock();
+    task->state = ok && !task->stop ? Task::State::done : Task::State::idle;
+    task->stop = false;
     done_.notify_all();
   }
+}
+
+// The node as it was before its first move was tried, with the task's move tried on it;
+// false where it was called off before its end.
+bool SearchHelpers::runTask(Worker& w, Task& task, platform::Platform& p, Settings& settings) {
+  const int q = ply_;
+  *w.m = *rootModel_;
+  *w.st = *rootState_;
+  w.settings = rootSettings_;
+  w.rng = Random{seed_, task.draws};
+  SearchState& st = *w.st;
+  prepareMemo(*st.memo.memo, st.memoKey);
+  st.plyLo[q] = task.lo;
+  st.plyHi[q] = task.hi;
+  st.tryIndex[q] = static_cast<int16_t>(task.move);
+  st.ply = q;
+  st.nodes = st.leaves = st.chainSearches = st.tries = 0;
+  st.evalCount = 0;
+  st.searchInterrupted = 0;
+  st.stop = &task.stop;
+  st.yieldsToKeys = &p != &w.platform;
+  for (int k = q + 1; k < plyCount; ++k) {
+    st.bestLine[k][0] = -1;
+    lineMade(st, k);
+  }
+  GameContext g{p, &p == &w.platform ? w.settings : settings, *w.m, w.rng};
+  Search s{g, st, w.display};
+  applyTriedMove(s, q, task.move);
+  SearchNode(s);
+  if (st.searchInterrupted != 0) return false;
+  makeLazyLines(s);
+  SubtreeResult& r = task.result;
+  r.score = st.plyScore[q + 1];
+  r.drawsAfter = w.rng.counter;
+  r.nodes = st.nodes;
+  r.leaves = st.leaves;
+  r.chainSearches = st.chainSearches;
+  r.tries = st.tries;
+  r.evalCount = st.evalCount;
+  for (int k = 0; k < plyCount; ++k) r.bestLine[k] = st.bestLine[k];
+  return true;
 }
 
 bool helpersApply(const Search& s, int p) {
@@ -253,13 +299,11 @@ void searchChildWithHelpers(Search& s, int p, int i, int count, uint64_t& perMov
     PollSearchKeys(s);
     return st.searchInterrupted != 0;
   };
-  if (i >= 2 && s.helpers->take(i, start, st.plyLo[p], st.plyHi[p], r, poll)) {
+  s.helpers->expect(s, i, count, start, perMove);
+  if (s.helpers->take(s, i, r, poll))
     addIn(s, p, r);
-  } else {
-    if (!st.searchInterrupted && i >= 2 && perMove > 0)
-      s.helpers->speculate(s, i + 1, count, start + perMove, perMove);
+  else
     SearchNode(s);
-  }
   if (i >= 2 && !st.searchInterrupted) perMove = s.g.rng.counter - start;
 }
 

@@ -1,8 +1,9 @@
-// Helper threads for the search: at a node on the first moves from the root, each searches
-// a later move ahead of its turn, from the generator counter and window the moves before
-// it are predicted to leave. The node takes a helper's result only where the prediction
-// proves right, so the search gives exactly what it gives alone; elsewhere it searches the
-// move itself.
+// Helper threads for the search: at a node on the first moves from the root, they search
+// later moves ahead of their turn, each from the generator counter and window the moves
+// before it are predicted to leave. The node takes such a result only where the
+// prediction proves right, so the search gives exactly what it gives alone; elsewhere it
+// searches the move itself. While it waits for a helper, its own thread searches a later
+// move the same way, so that no thread waits on another's longer subtree.
 #pragma once
 
 #include <atomic>
@@ -34,39 +35,54 @@ class SearchHelpers {
   SearchHelpers(const SearchHelpers&) = delete;
   SearchHelpers& operator=(const SearchHelpers&) = delete;
 
-  int helpers() const { return static_cast<int>(slots_.size()); }
+  int helpers() const { return static_cast<int>(workers_.size()); }
 
-  // The node at ply p is about to try its second move, its first taken back: helpers copy
+  // The node at ply p is about to try its second move, its first taken back: tasks copy
   // the position and tables from here and search that node's moves.
   void beginNode(const Search& s, int p);
-  // Calls off every helper's task and waits until all are idle.
+  // Calls off every task and waits until all are idle.
   void stopAll();
-  // Searches moves first..first+helpers()-1 (up to count) on the helpers, the k-th
-  // from draws + k * drawsPerMove, all in the root's present window.
-  void speculate(const Search& s, int first, int count, uint64_t draws, uint64_t drawsPerMove);
-  // The result for move i if a helper searched it from exactly this counter and
-  // window; waits for it, serving events through poll (which returns true to give up).
-  // False when no helper has it or poll gave up.
+  // Move i of count is the node's next, from counter draws in its present window; the
+  // moves after it are predicted to start perMove draws apart (0: unknown, none ahead).
+  // Tasks this prediction no longer holds for are called off; idle helpers take the next
+  // moves no task has.
+  void expect(const Search& s, int i, int count, uint64_t draws, uint64_t perMove);
+  // The result for move i where a task searched it as expect last predicted; waits for it,
+  // meanwhile searching later moves on this thread and serving events through poll
+  // (which returns true to give up). False when no task has it or poll gave up.
   template <typename Poll>
-  bool take(int i, uint64_t draws, int16_t lo, int16_t hi, SubtreeResult& out, Poll poll);
+  bool take(Search& s, int i, SubtreeResult& out, Poll poll);
 
-  // Counts for tests and benchmarks: results taken, and tasks whose prediction failed.
-  uint64_t taken = 0, missed = 0;
+  // Counts for tests and benchmarks: results taken, tasks whose prediction failed, and
+  // later moves the searching thread took on itself while it waited.
+  uint64_t taken = 0, missed = 0, searchedAhead = 0;
   SubtreeResult scratch;  // the result being taken, kept here off the root's stack
 
  private:
-  struct Slot;
-  void run(Slot& slot);
-  Slot* find(int i, uint64_t draws, int16_t lo, int16_t hi);
-  bool finished(Slot& slot);
-  void giveBack(Slot& slot, SubtreeResult& out);
+  struct Worker;
+  struct Task;
+  enum class Held { none, running, done };
+  Held held(int i, Task*& task);
+  bool finished(Task& task);
+  void giveBack(Task& task, SubtreeResult& out);
+  Task* claimLocked();
+  bool searchAheadHere(Search& s);
+  bool runTask(Worker& w, Task& task, platform::Platform& p, Settings& settings);
+  void work(Worker& w);
 
-  std::vector<std::unique_ptr<Slot>> slots_;
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::unique_ptr<Worker> own_;  // the searching thread's, for the moves it takes ahead
+  std::vector<std::unique_ptr<Task>> tasks_;
   std::unique_ptr<Model> rootModel_;
   std::unique_ptr<SearchState> rootState_;
   Settings rootSettings_;
   uint64_t seed_ = 0;
   int ply_ = 1;
+  // What the node expects next (expect); nothing is taken ahead while inactive.
+  bool active_ = false;
+  int next_ = 0, count_ = 0, ahead_ = 1;
+  uint64_t nextDraws_ = 0, perMove_ = 0;
+  int16_t lo_ = 0, hi_ = 0;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   bool closing_ = false;
@@ -77,22 +93,28 @@ class SearchHelpers {
 // and a subtree deep enough to be worth it.
 bool helpersApply(const Search& s, int p);
 
-// The child of move i (tried at ply p) of count, as SearchNode would search it: a helper's
+// The child of move i (tried at ply p) of count, as SearchNode would search it: a task's
 // result where one was searched from exactly this counter and window, else searched here
 // while the helpers take the moves after it, predicted to start perMove draws apart,
 // perMove being what the last child with a null window took (0: unknown).
 void searchChildWithHelpers(Search& s, int p, int i, int count, uint64_t& perMove);
 
 template <typename Poll>
-bool SearchHelpers::take(int i, uint64_t draws, int16_t lo, int16_t hi, SubtreeResult& out,
-                         Poll poll) {
-  Slot* slot = find(i, draws, lo, hi);
-  if (slot == nullptr) return false;
-  while (!finished(*slot))
-    if (poll()) return false;
-  giveBack(*slot, out);
-  ++taken;
-  return true;
+bool SearchHelpers::take(Search& s, int i, SubtreeResult& out, Poll poll) {
+  for (;;) {
+    Task* task = nullptr;
+    switch (held(i, task)) {
+      case Held::none:
+        return false;
+      case Held::done:
+        giveBack(*task, out);
+        ++taken;
+        return true;
+      case Held::running:
+        if (!searchAheadHere(s) && finished(*task)) continue;
+        if (poll()) return false;
+    }
+  }
 }
 
 }  // namespace velmox

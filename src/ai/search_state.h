@@ -171,6 +171,9 @@ struct SearchState {
   // Set from another thread to call the search off at its next key poll, as Esc would
   // without an answer; a helper's search of a root move (search_helpers.h) has one.
   const std::atomic<bool>* stop = nullptr;
+  // A later move searched out of turn by the root's own thread: it stops at its next key
+  // poll where a key, a quit or the trace waits, reading nothing, so that the root sees them.
+  bool yieldsToKeys = false;
   // Tests and benchmarks: the deepest iteration, when above 0 and below maxDepth.
   int16_t depthCap = 0;
 };

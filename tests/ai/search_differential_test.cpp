@@ -369,6 +369,7 @@ TEST(SearchDifferential, HelperThreadsChangeNothing) {
   // Both ways through: results taken, and predictions that failed.
   EXPECT_GT(helpers.taken, 100u);
   EXPECT_GT(helpers.missed, 10u);
+  EXPECT_GT(helpers.searchedAhead, 0u) << "the searching thread took later moves on itself";
 }
 
 // The oracle itself on the chain search written plainly, on a few small positions.

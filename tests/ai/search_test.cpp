@@ -173,6 +173,44 @@ TEST(Search, KeysDuringTheSearch) {
   EXPECT_GT(helpers.taken, 0u) << "the helpers took part";
 }
 
+// A later move searched out of turn by the searching thread stops for whatever the root's
+// own poll must answer, and leaves it there for that poll.
+TEST(Search, SearchOutOfTurnLeavesKeysToTheRoot) {
+  struct Case {
+    const char* name;
+    const char* key;
+    bool quit;
+    int16_t debugLevel;
+  } cases[] = {
+      {"esc", "\x1b", false, 0},           {"!", "!", false, 0},
+      {"another key", "x", false, 0},      {"quit", "", true, 0},
+      {"trace switched on", "", false, 1},
+  };
+  for (const Case& c : cases) {
+    SearchFixture f(makeSearchPosition(6, 8, 4, 0, 1), 3);
+    f.st->yieldsToKeys = true;
+    f.settings.quitRequested = c.quit ? -1 : 0;
+    f.settings.debugLevel = c.debugLevel;
+    if (*c.key != 0) {
+      f.hp.backend.pressKey(c.key);
+      platform::serviceEventsNow(f.hp.p);
+      ASSERT_EQ(f.hp.p.keyCount, 1) << c.name;
+    }
+    PollSearchKeys(f.s);
+    EXPECT_EQ(f.st->searchInterrupted, -1) << c.name;
+    EXPECT_EQ(f.st->interruptCode, 0) << c.name << ": nothing answered here";
+    EXPECT_EQ(f.display.acceptAsked + f.display.abortAsked, 0) << c.name;
+    if (*c.key != 0) {
+      EXPECT_EQ(platform::inkey(f.hp.p), c.key) << c.name << ": left queued";
+    }
+  }
+  // Nothing waiting: it searches on.
+  SearchFixture f(makeSearchPosition(6, 8, 4, 0, 1), 3);
+  f.st->yieldsToKeys = true;
+  PollSearchKeys(f.s);
+  EXPECT_EQ(f.st->searchInterrupted, 0);
+}
+
 TEST(Search, ClosedTerminalDuringTheSearch) {
   // With the program's quit handler the search stops at its next poll, code 3; without
   // one the event service throws, and the search leaves nothing to undo.

@@ -227,11 +227,15 @@ TEST(Search, ClosedTerminalDuringTheSearch) {
     EXPECT_TRUE(f.st->searchInterrupted);
     EXPECT_LE(f.display.evaluations - f.display.evaluationsAtKey, 4);
   }
-  {
-    SearchFixture f(makeSearchPosition(6, 8, 4, 0, 1), 3);
+  // Alone, and with helpers whose tasks are called off as the nodes unwind.
+  SearchHelpers helpers(3);
+  for (SearchHelpers* h : {static_cast<SearchHelpers*>(nullptr), &helpers}) {
+    SearchFixture f(makeSearchPosition(6, 8, 4, 0, 1), 4);
+    f.s.helpers = h;
     f.display.key = "quit";
-    f.display.keyAtAdoption = 1;
+    f.display.keyAtEvaluation = 150;
     EXPECT_THROW(RunSearch(f.s), platform::QuitRequested);
+    EXPECT_EQ(f.display.evaluations, 150) << "stopped at once";
   }
 }
 

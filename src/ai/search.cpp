@@ -198,7 +198,7 @@ void searchMovesFrom(Search& s, int p, int first, bool firstServed) {
   SearchState& st = s.st;
   int count = st.counted[p] ? st.countedMoves[p] : chainCount(m.plyMoves[p]);
   HelpersAtNode helped(helpersApply(s, p) ? s.helpers : nullptr);
-  uint64_t perMove = 0;
+  ChildDraws children;
   for (st.tryIndex[p] = static_cast<int16_t>(first);
        st.tryIndex[p] <= count || moreMoves(s, p, count); ++st.tryIndex[p]) {
     const int i = st.tryIndex[p];
@@ -229,7 +229,7 @@ void searchMovesFrom(Search& s, int p, int first, bool firstServed) {
       s.display.window(p);
       // A trace switched on meanwhile shows every node from here on.
       if (helped.begun && helpersApply(s, p))
-        searchChildWithHelpers(s, p, i, count, perMove);
+        searchChildWithHelpers(s, p, i, count, children);
       else
         SearchNode(s);
     }

@@ -40,8 +40,8 @@ SearchHelpers::SearchHelpers(int threads)
   for (auto& w : workers_) {
     // Its event service only counts: the terminal belongs to the root's thread.
     w->platform.pollStride = UINT32_MAX;
-    Worker* own = w.get();
-    w->thread = std::thread([this, own] { work(*own); });
+    Worker* worker = w.get();
+    w->thread = std::thread([this, worker] { work(*worker); });
   }
 }
 
@@ -117,11 +117,11 @@ SearchHelpers::Task* SearchHelpers::claimLocked() {
   const int last = next_ + ahead_ < count_ ? next_ + ahead_ : count_;
   for (int j = next_ + 1; j <= last; ++j) {
     const uint64_t draws = nextDraws_ + static_cast<uint64_t>(j - next_) * perMove_;
-    bool taken = false;
+    bool claimed = false;
     for (auto& t : tasks_)
-      taken = taken || (t->state != Task::State::idle && !t->stop && t->move == j &&
-                        t->draws == draws && t->lo == lo_ && t->hi == hi_);
-    if (taken) continue;
+      claimed = claimed || (t->state != Task::State::idle && !t->stop && t->move == j &&
+                            t->draws == draws && t->lo == lo_ && t->hi == hi_);
+    if (claimed) continue;
     free->state = Task::State::running;
     free->move = j;
     free->draws = draws;
@@ -288,7 +288,7 @@ void addIn(Search& s, int p, const SubtreeResult& r) {
 
 }  // namespace
 
-void searchChildWithHelpers(Search& s, int p, int i, int count, uint64_t& perMove) {
+void searchChildWithHelpers(Search& s, int p, int i, int count, ChildDraws& children) {
   SearchState& st = s.st;
   const uint64_t start = s.g.rng.counter;
   SubtreeResult& r = s.helpers->scratch;
@@ -299,12 +299,12 @@ void searchChildWithHelpers(Search& s, int p, int i, int count, uint64_t& perMov
     PollSearchKeys(s);
     return st.searchInterrupted != 0;
   };
-  s.helpers->expect(s, i, count, start, perMove);
+  s.helpers->expect(s, i, count, start, children.predicted());
   if (s.helpers->take(s, i, r, poll))
     addIn(s, p, r);
   else
     SearchNode(s);
-  if (i >= 2 && !st.searchInterrupted) perMove = s.g.rng.counter - start;
+  if (!st.searchInterrupted) children.took(s.g.rng.counter - start);
 }
 
 }  // namespace velmox

@@ -93,11 +93,24 @@ class SearchHelpers {
 // and a subtree deep enough to be worth it.
 bool helpersApply(const Search& s, int p);
 
+// The draws a node's children took, from which the helpers predict where the next ones
+// start: each where the last, when the last two took the same. Where children take
+// different draws (in the middle game) a prediction mostly fails, and helpers that
+// searched on it would only burn the cores.
+struct ChildDraws {
+  uint64_t last = 0;   // the last child's (0: none searched yet)
+  bool steady = true;  // the last two took the same, or one alone is known
+  uint64_t predicted() const { return steady ? last : 0; }
+  void took(uint64_t draws) {
+    steady = last == 0 || draws == last;
+    last = draws;
+  }
+};
+
 // The child of move i (tried at ply p) of count, as SearchNode would search it: a task's
 // result where one was searched from exactly this counter and window, else searched here
-// while the helpers take the moves after it, predicted to start perMove draws apart,
-// perMove being what the last child with a null window took (0: unknown).
-void searchChildWithHelpers(Search& s, int p, int i, int count, uint64_t& perMove);
+// while the helpers take the moves after it, as children predicts them.
+void searchChildWithHelpers(Search& s, int p, int i, int count, ChildDraws& children);
 
 template <typename Poll>
 bool SearchHelpers::take(Search& s, int i, SubtreeResult& out, Poll poll) {

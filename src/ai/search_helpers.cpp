@@ -181,14 +181,13 @@ bool SearchHelpers::searchAheadHere(Search& s) {
     ~Release() {
       {
         std::lock_guard<std::mutex> lock(h.mutex_);
-        t.state = ok && !t.stop ? Task::State::done : Task::State::idle;
-        t.stop = false;
+        h.finishLocked(t, ok);
       }
       h.done_.notify_all();
       h.wake_.notify_all();
     }
   } release{*this, *task};
-  release.ok = runTask(*own_, *task, s.g.p, s.g.s);
+  release.ok = runTask(*own_, *task, s.g.p, s.g.s, true);
   if (release.ok) ++searchedAhead;
   return true;
 }
@@ -201,21 +200,27 @@ void SearchHelpers::work(Worker& w) {
     if (closing_) return;
     lock.unlock();
     w.platform.serviceCalls = 0;
-    const bool ok = runTask(w, *task, w.platform, w.settings);
+    w.settings = rootSettings_;
+    const bool ok = runTask(w, *task, w.platform, w.settings, false);
     lock.lock();
-    task->state = ok && !task->stop ? Task::State::done : Task::State::idle;
-    task->stop = false;
+    finishLocked(*task, ok);
     done_.notify_all();
   }
 }
 
+// A result kept where the task ran to its end and was not called off meanwhile.
+void SearchHelpers::finishLocked(Task& task, bool ok) {
+  task.state = ok && !task.stop ? Task::State::done : Task::State::idle;
+  task.stop = false;
+}
+
 // The node as it was before its first move was tried, with the task's move tried on it;
 // false where it was called off before its end.
-bool SearchHelpers::runTask(Worker& w, Task& task, platform::Platform& p, Settings& settings) {
+bool SearchHelpers::runTask(Worker& w, Task& task, platform::Platform& p, Settings& settings,
+                            bool yieldsToKeys) {
   const int q = ply_;
   *w.m = *rootModel_;
   *w.st = *rootState_;
-  w.settings = rootSettings_;
   w.rng = Random{seed_, task.draws};
   SearchState& st = *w.st;
   prepareMemo(*st.memo.memo, st.memoKey);
@@ -227,12 +232,12 @@ bool SearchHelpers::runTask(Worker& w, Task& task, platform::Platform& p, Settin
   st.evalCount = 0;
   st.searchInterrupted = 0;
   st.stop = &task.stop;
-  st.yieldsToKeys = &p != &w.platform;
+  st.yieldsToKeys = yieldsToKeys;
   for (int k = q + 1; k < plyCount; ++k) {
     st.bestLine[k][0] = -1;
     lineMade(st, k);
   }
-  GameContext g{p, &p == &w.platform ? w.settings : settings, *w.m, w.rng};
+  GameContext g{p, settings, *w.m, w.rng};
   Search s{g, st, w.display};
   applyTriedMove(s, q, task.move);
   SearchNode(s);

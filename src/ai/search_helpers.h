@@ -67,7 +67,9 @@ class SearchHelpers {
   void giveBack(Task& task, SubtreeResult& out);
   Task* claimLocked();
   bool searchAheadHere(Search& s);
-  bool runTask(Worker& w, Task& task, platform::Platform& p, Settings& settings);
+  void finishLocked(Task& task, bool ok);
+  // On p and settings, the terminal's where the searching thread runs it (yieldsToKeys).
+  bool runTask(Worker& w, Task& task, platform::Platform& p, Settings& settings, bool yieldsToKeys);
   void work(Worker& w);
 
   std::vector<std::unique_ptr<Worker>> workers_;

@@ -1,8 +1,8 @@
 // The event service's idle call, made by the computer's search at every node.
 #include <benchmark/benchmark.h>
 
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "platform/device/headless.h"
+#include "platform/pc/platform.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "ai/search.h"
 #include "ai/search_display.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "platform/device/headless.h"
+#include "platform/pc/platform.h"
 #include "support/search_positions.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/chain_search/edge_bits.h"
 #include "engine/chains.h"
 #include "engine/moves.h"
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 #include "util/util.h"
 
 namespace velmox {

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "ai/search_steps.h"
-#include "platform/platform.h"
+#include "platform/pc/platform.h"
 
 namespace velmox {
 

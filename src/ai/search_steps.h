@@ -3,7 +3,7 @@
 
 #include "ai/search.h"
 #include "engine/chain_search/chain_search.h"
-#include "platform/platform.h"
+#include "platform/pc/platform.h"
 
 namespace velmox {
 

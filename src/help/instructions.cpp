@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "help/screen_region.h"
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 #include "util/data_file.h"
 
 namespace velmox {

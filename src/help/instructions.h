@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/pc/platform.h"
 #include "util/settings.h"
 
 namespace velmox {

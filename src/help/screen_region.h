@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 
 namespace velmox {
 

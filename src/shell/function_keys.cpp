@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "help/instructions.h"
-#include "platform/keys.h"
-#include "platform/speaker.h"
+#include "platform/pc/keys.h"
+#include "platform/sound/speaker.h"
 #include "shell/match.h"
 #include "shell/panel/status_panel.h"
 #include "ui/mouse_input.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ai/computer_move.h"
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 #include "shell/files/saved_files.h"
 #include "shell/function_keys.h"
 #include "shell/panel/clocks.h"

@@ -7,7 +7,7 @@
 #include "ai/search_state.h"
 #include "engine/tables.h"
 #include "help/instructions.h"
-#include "platform/platform.h"
+#include "platform/pc/platform.h"
 #include "shell/options.h"
 #include "ui/board_view.h"
 #include "ui/game_context.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/speaker.h"
-#include "platform/terminal.h"
+#include "platform/sound/speaker.h"
+#include "platform/terminal/terminal.h"
 #include "shell/banner.h"
 #include "shell/match.h"
 #include "shell/program.h"

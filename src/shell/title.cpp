@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
-#include "platform/speaker.h"
+#include "platform/pc/platform.h"
+#include "platform/sound/speaker.h"
 #include "shell/banner.h"
 #include "util/util.h"
 

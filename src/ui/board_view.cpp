@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 #include "ui/messages.h"
 #include "util/util.h"
 

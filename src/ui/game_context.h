@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/tables.h"
-#include "platform/platform.h"
+#include "platform/pc/platform.h"
 #include "util/random.h"
 #include "util/settings.h"
 

@@ -1,8 +1,8 @@
 #include "ui/messages.h"
 
-#include "platform/platform.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
+#include "platform/pc/platform.h"
+#include "platform/pc/screen.h"
+#include "platform/sound/speaker.h"
 #include "ui/board_view.h"
 #include "ui/mouse_input.h"
 #include "util/util.h"

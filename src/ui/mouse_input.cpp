@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/mouse.h"
+#include "platform/pc/mouse.h"
 #include "util/util.h"
 
 namespace velmox {

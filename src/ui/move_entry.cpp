@@ -6,7 +6,7 @@
 #include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"
 #include "engine/moves.h"
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 #include "ui/board_view.h"
 #include "ui/make_move.h"
 #include "ui/messages.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/platform.h"
+#include "platform/pc/platform.h"
 
 namespace velmox {
 

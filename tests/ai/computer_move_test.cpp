@@ -11,7 +11,7 @@
 #include "engine/chains.h"
 #include "engine/moves.h"
 #include "engine/setup.h"
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 #include "search_fixture.h"
 #include "support/game_fixture.h"
 #include "support/literal_chains.h"

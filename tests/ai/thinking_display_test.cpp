@@ -11,7 +11,7 @@
 #include "ai/thinking/thinking_lines.h"
 #include "engine/chains.h"
 #include "engine/moves.h"
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 #include "support/game_fixture.h"
 
 namespace velmox {

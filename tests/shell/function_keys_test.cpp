@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/keys.h"
+#include "platform/pc/keys.h"
 #include "program_fixture.h"
 #include "shell/match.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/pc/platform.h"
 #include "shell/program.h"
 
 namespace velmox {

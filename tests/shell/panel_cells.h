@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 
 namespace velmox::testing {
 

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "engine/setup.h"
-#include "platform/headless.h"
-#include "platform/keys.h"
-#include "platform/speaker.h"
+#include "platform/device/headless.h"
+#include "platform/pc/keys.h"
+#include "platform/sound/speaker.h"
 #include "shell/function_keys.h"
 #include "shell/panel/status_panel.h"
 #include "shell/program.h"

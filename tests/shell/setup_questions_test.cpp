@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/keys.h"
+#include "platform/pc/keys.h"
 #include "shell/panel_cells.h"
 #include "support/game_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "program_fixture.h"
 #include "shell/program.h"
 

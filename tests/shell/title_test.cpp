@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/platform.h"
-#include "platform/speaker.h"
-#include "platform/speaker_probe.h"
-#include "platform/square_wave.h"
+#include "platform/device/headless.h"
+#include "platform/pc/platform.h"
+#include "platform/sound/speaker.h"
+#include "platform/sound/speaker_probe.h"
+#include "platform/sound/square_wave.h"
 #include "shell/banner.h"
 
 namespace velmox {

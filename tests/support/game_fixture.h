@@ -13,8 +13,8 @@
 
 #include "engine/moves.h"
 #include "engine/setup.h"
-#include "platform/speaker.h"
-#include "platform/speaker_probe.h"
+#include "platform/sound/speaker.h"
+#include "platform/sound/speaker_probe.h"
 #include "support/headless_platform.h"
 #include "ui/game_context.h"
 #include "ui/mouse_input.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "platform/device/headless.h"
+#include "platform/pc/platform.h"
 
 namespace velmox::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/tables.h"
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 
 namespace velmox::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "board_cells.h"
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 #include "ui_fixture.h"
 
 namespace velmox {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/chains.h"
-#include "platform/keys.h"
+#include "platform/pc/keys.h"
 #include "support/game_fixture.h"
 #include "ui/board_view.h"
 

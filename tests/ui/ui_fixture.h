@@ -11,8 +11,8 @@
 
 #include "engine/setup.h"
 #include "engine/tables.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
+#include "platform/pc/screen.h"
+#include "platform/sound/speaker.h"
 #include "support/headless_platform.h"
 #include "ui/game_context.h"
 #include "util/random.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ai/thinking/thinking_lines.h"
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 #include "ui/board_view.h"
 #include "ui/messages.h"
 #include "util/util.h"

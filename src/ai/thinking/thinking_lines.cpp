@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "engine/chains.h"
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 #include "ui/messages.h"
 #include "util/util.h"
 

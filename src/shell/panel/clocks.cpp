@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "platform/platform.h"
+#include "platform/pc/platform.h"
 #include "ui/board_view.h"
 #include "ui/messages.h"
 #include "util/util.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 #include "shell/banner.h"
 #include "ui/messages.h"
 #include "ui/mouse_input.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/platform.h"
-#include "platform/speaker.h"
+#include "platform/pc/platform.h"
+#include "platform/sound/speaker.h"
 #include "ui/mouse_input.h"
 #include "util/util.h"
 

@@ -12,6 +12,7 @@ constexpr uint8_t f1 = 0x3B;  // F1..F10 are 0x3B..0x44
 constexpr uint8_t up = 0x48, left = 0x4B, right = 0x4D, down = 0x50;
 constexpr uint8_t home = 0x47, end = 0x4F, pageUp = 0x49, pageDown = 0x51;
 constexpr uint8_t insert = 0x52, del = 0x53;
+constexpr uint8_t f11 = 0x85, f12 = 0x86, backTab = 0x0F, altEsc = 0x01;
 }  // namespace scan
 
 inline std::string extendedKey(uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }

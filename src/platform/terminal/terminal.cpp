@@ -4,126 +4,38 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <exception>
+#include <optional>
 
 #include "platform/pc/cp437.h"
 #include "platform/pc/screen.h"
-#include "platform/terminal/terminal_map.h"
+#include "platform/terminal/ascii_glyphs.h"
+#include "platform/terminal/cell_look.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/key_table.h"
+#include "platform/terminal/layout.h"
+#include "platform/terminal/signals.h"
 
 namespace velmox::platform {
 namespace {
 
-// What the signal handlers need. Signals reach the process, not an object, so this is the
-// one process-wide record; it holds nothing but the restore data and the flags.
-struct SignalState {
-  char reset[512] = {};  // sent as is, with write(2), on a fatal signal
-  size_t resetLength = 0;
-  termios saved{};
-  volatile sig_atomic_t active = 0;       // the terminal is taken
-  volatile sig_atomic_t quitSignals = 0;  // quit requests from signals or a lost terminal
-  volatile sig_atomic_t interrupts = 0;   // SIGINT and SIGTERM received
-  volatile sig_atomic_t stopRequested = 0;
-  volatile sig_atomic_t continued = 0;
-  volatile sig_atomic_t hungUp = 0;
-};
-SignalState signalState;
-
-const int quitSignalList[] = {SIGINT, SIGTERM, SIGHUP};
-const int fatalSignalList[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-
-void restoreTerminalNow() {
-  if (!signalState.active) return;
-  signalState.active = 0;
-  ssize_t ignored = write(STDOUT_FILENO, signalState.reset, signalState.resetLength);
-  (void)ignored;
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &signalState.saved);
-}
-
-void dieWith(int sig) {
-  restoreTerminalNow();
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  raise(sig);
-}
-
-void onQuitSignal(int sig) {
-  if (sig == SIGHUP) {
-    signalState.hungUp = 1;
-  } else if (signalState.interrupts > 0) {
-    // A second SIGINT or SIGTERM while the first is being served ends the program at once.
-    dieWith(sig);
-  } else {
-    signalState.interrupts = 1;
-  }
-  signalState.quitSignals = signalState.quitSignals + 1;
-}
-
-void onFatalSignal(int sig) {
-  dieWith(sig);
-}
-void onStopSignal(int) {
-  signalState.stopRequested = 1;
-}
-void onContinue(int) {
-  signalState.continued = 1;
-}
-
-// An uncaught exception: give the terminal back first, so the reason printed next is seen.
-std::terminate_handler previousTerminate = nullptr;
-[[noreturn]] void onTerminate() {
-  restoreTerminalNow();
-  if (previousTerminate) previousTerminate();
-  std::abort();
-}
-
-void appendReset(const char* s) {
-  if (!s || s == reinterpret_cast<const char*>(-1)) return;
-  // Copied without terminfo padding marks ($<...>), which only tputs understands.
-  for (const char* c = s; *c; ++c) {
-    if (c[0] == '$' && c[1] == '<') {
-      const char* close = std::strchr(c, '>');
-      if (close) {
-        c = close;
-        continue;
-      }
-    }
-    if (signalState.resetLength + 1 < sizeof signalState.reset)
-      signalState.reset[signalState.resetLength++] = *c;
-  }
-}
-
-const char* capability(const char* name) {
-  char* s = tigetstr(const_cast<char*>(name));
-  return s == reinterpret_cast<char*>(-1) ? nullptr : s;
-}
-
-void buildResetString() {
-  signalState.resetLength = 0;
-  appendReset("\033[?1003l\033[?1002l\033[?1000l\033[?1006l");
-  const char* sgr0 = capability("sgr0");
-  appendReset(sgr0 ? sgr0 : "\033[0m");
-  const char* cnorm = capability("cnorm");
-  appendReset(cnorm ? cnorm : "\033[?25h");
-  appendReset("\033[?7h");
-  appendReset(capability("rmkx"));
-  const char* rmcup = capability("rmcup");
-  appendReset(rmcup ? rmcup : "\033[?1049l");
-}
-
-constexpr const char* mouseMotionOn = "\033[?1003h";
-constexpr const char* mouseMotionOff = "\033[?1003l\033[?1002l\033[?1000l\033[?1006l";
+// Press, release and every motion, in the SGR form where the terminal has it (a release
+// then names its button); the decoder reads the older byte form too.
+constexpr const char* mouseModesOn = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
+constexpr const char* mouseModesOff = "\033[?1003l\033[?1002l\033[?1000l\033[?1006l";
+// How long a lone ESC waits to be told from the start of a sequence.
+constexpr double escapeDelaySeconds = 0.025;
 
 bool utf8Locale() {
   const char* cs = nl_langinfo(CODESET);
@@ -149,6 +61,16 @@ std::string printable(const char* text) {
   return out;
 }
 
+const char* capability(const char* name) {
+  char* s = tigetstr(const_cast<char*>(name));
+  return s == reinterpret_cast<char*>(-1) ? nullptr : s;
+}
+
+void writeOut(const char* s) {
+  ssize_t ignored = write(STDOUT_FILENO, s, std::strlen(s));
+  (void)ignored;
+}
+
 class TerminalBackend;
 TerminalBackend* openBackend = nullptr;
 void closeAtExit();
@@ -172,18 +94,17 @@ class TerminalBackend final : public Backend {
   void enableMouse(bool on) override;
 
  private:
-  void installSignals();
-  void restoreSignals();
   short pairFor(int fg, int bg);
   void drawCell(int row, int col, const Cell& cell, bool blinkOff);
   void paintMargin(int border);
   void redrawAll() { needFullRedraw_ = true; }
   void applyLayout();
-  bool takeMouse(InputEvent& out);
+  void takeResize();
   int takeSignals(InputEvent* out, int max, int n);
   void suspend();
   void waitUntilLargeEnough(InputEvent* out, int max, int& n);
-  int drain(InputEvent* out, int max, int n, bool& sawSize);
+  void readTerminal();
+  int takeDecoded(InputEvent* out, int max, int n, bool keys);
   bool waitForInput(int waitMs);
 
   TerminalOptions options_;
@@ -194,7 +115,6 @@ class TerminalBackend final : public Backend {
   ColourDepth drawDepth_ = ColourDepth::none;  // depth_, or none while the colour signal is off
   bool mouseAvailable_ = false;
   bool mouseOn_ = false;
-  uint8_t mouseButtons_ = 0;
   Layout layout_;
   bool needFullRedraw_ = true;
   Cell front_[screenRows][screenCols];
@@ -207,9 +127,12 @@ class TerminalBackend final : public Backend {
   const TextScreen* lastScreen_ = nullptr;
   short pairs_[16][16] = {};
   short nextPair_ = 1;
-  struct sigaction oldActions_[NSIG] = {};
-  bool signalsInstalled_ = false;
   sig_atomic_t quitReported_ = 0;
+  KeyTable keys_;
+  std::optional<InputDecoder> decoder_;
+  // Bytes read that the decoder had no room for yet.
+  uint8_t carry_[256] = {};
+  size_t carryLength_ = 0;
 };
 
 bool TerminalBackend::start(std::string& error) {
@@ -217,7 +140,7 @@ bool TerminalBackend::start(std::string& error) {
     error = "cannot read the terminal settings";
     return false;
   }
-  // Ours before ncurses starts, so it leaves SIGINT, SIGTERM and SIGTSTP to us.
+  // Ours before ncurses starts, so it leaves SIGINT, SIGTERM, SIGTSTP and SIGWINCH to us.
   if (options_.signals) installSignals();
   screen_ = newterm(nullptr, stdout, stdin);
   if (!screen_) {
@@ -238,17 +161,17 @@ bool TerminalBackend::start(std::string& error) {
   }
   buildResetString();
   signalState.active = 1;
-  previousTerminate = std::set_terminate(onTerminate);
+  catchTermination();
   open_ = true;
   openBackend = this;
 
   raw();  // Ctrl-C and Ctrl-Z arrive as keys; the backend acts on them
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
+  keypad(stdscr, TRUE);  // the keypad mode whose sequences the description lists
   meta(stdscr, TRUE);
-  wtimeout(stdscr, 0);  // waits happen in poll(), reads never block
-  set_escdelay(25);
+  // Input is ours to read; the library must not cut an update short when some is waiting.
+  typeahead(-1);
   curs_set(0);
   unicode_ = utf8Locale();
 
@@ -256,6 +179,8 @@ bool TerminalBackend::start(std::string& error) {
     start_color();
     depth_ = COLORS >= 16 ? ColourDepth::sixteen : ColourDepth::eight;
   }
+  keys_ = keyTableFrom(capability);
+  decoder_.emplace(keys_, DecoderOptions{unicode_, escapeDelaySeconds});
   const char* kmous = capability("kmous");
   mouseAvailable_ = options_.mouse && kmous && *kmous;
   applyLayout();
@@ -268,51 +193,19 @@ void TerminalBackend::close() {
   if (openBackend == this) openBackend = nullptr;
   // Even after a hang-up: the signal may not have come from a lost terminal, and writes to
   // one that is gone fail at once.
-  {
-    if (mouseOn_) mousemask(0, nullptr);
-    curs_set(1);
-    endwin();
-    // endwin leaves the alternate screen; the mouse modes and cursor are ours to reset.
-    ssize_t ignored = write(STDOUT_FILENO, mouseMotionOff, std::strlen(mouseMotionOff));
-    ignored = write(STDOUT_FILENO, "\033[?25h", 6);
-    (void)ignored;
-  }
+  curs_set(1);
+  endwin();
+  // endwin leaves the alternate screen; the mouse modes and cursor are ours to reset.
+  writeOut(mouseModesOff);
+  writeOut("\033[?25h");
+  mouseOn_ = false;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &signalState.saved);
   signalState.active = 0;
   delscreen(screen_);
   screen_ = nullptr;
-  std::set_terminate(previousTerminate);
+  releaseTermination();
   restoreSignals();
-  signalState.quitSignals = 0;
-  signalState.interrupts = 0;
-  signalState.stopRequested = 0;
-  signalState.continued = 0;
-  signalState.hungUp = 0;
-}
-
-void TerminalBackend::installSignals() {
-  struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no restart: a blocking wait returns and sees the flag
-  sa.sa_handler = onQuitSignal;
-  for (int sig : quitSignalList) sigaction(sig, &sa, &oldActions_[sig]);
-  sa.sa_handler = onStopSignal;
-  sigaction(SIGTSTP, &sa, &oldActions_[SIGTSTP]);
-  sa.sa_handler = onContinue;
-  sigaction(SIGCONT, &sa, &oldActions_[SIGCONT]);
-  sa.sa_handler = onFatalSignal;
-  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int sig : fatalSignalList) sigaction(sig, &sa, &oldActions_[sig]);
-  signalsInstalled_ = true;
-}
-
-void TerminalBackend::restoreSignals() {
-  if (!signalsInstalled_) return;
-  for (int sig : quitSignalList) sigaction(sig, &oldActions_[sig], nullptr);
-  for (int sig : fatalSignalList) sigaction(sig, &oldActions_[sig], nullptr);
-  sigaction(SIGTSTP, &oldActions_[SIGTSTP], nullptr);
-  sigaction(SIGCONT, &oldActions_[SIGCONT], nullptr);
-  signalsInstalled_ = false;
+  clearSignalFlags();
 }
 
 double TerminalBackend::timeOfDay() {
@@ -326,17 +219,8 @@ double TerminalBackend::timeOfDay() {
 void TerminalBackend::enableMouse(bool on) {
   if (!mouseAvailable_ || on == mouseOn_) return;
   mouseOn_ = on;
-  if (on) {
-    mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-    mouseinterval(0);
-  } else {
-    mousemask(0, nullptr);
-  }
   doupdate();  // sends what ncurses queued before our own sequence goes out
-  // ncurses asks only for clicks; motion moves the pointer.
-  const char* modes = on ? mouseMotionOn : mouseMotionOff;
-  ssize_t ignored = write(STDOUT_FILENO, modes, std::strlen(modes));
-  (void)ignored;
+  writeOut(on ? mouseModesOn : mouseModesOff);
 }
 
 short TerminalBackend::pairFor(int fg, int bg) {
@@ -365,93 +249,21 @@ void TerminalBackend::drawCell(int row, int col, const Cell& cell, bool blinkOff
     mvwadd_wch(stdscr, y, x, &cc);
     return;
   }
-  chtype glyph;
-  switch (ch) {
-    case 179:
-    case 186:
-      glyph = ACS_VLINE;
-      break;
-    case 196:
-    case 205:
-      glyph = ACS_HLINE;
-      break;
-    case 218:
-    case 201:
-      glyph = ACS_ULCORNER;
-      break;
-    case 191:
-    case 187:
-      glyph = ACS_URCORNER;
-      break;
-    case 192:
-    case 200:
-      glyph = ACS_LLCORNER;
-      break;
-    case 217:
-    case 188:
-      glyph = ACS_LRCORNER;
-      break;
-    case 195:
-    case 204:
-      glyph = ACS_LTEE;
-      break;
-    case 180:
-    case 185:
-      glyph = ACS_RTEE;
-      break;
-    case 194:
-    case 203:
-      glyph = ACS_TTEE;
-      break;
-    case 193:
-    case 202:
-      glyph = ACS_BTEE;
-      break;
-    case 197:
-    case 206:
-      glyph = ACS_PLUS;
-      break;
-    case 219:
-      glyph = ACS_BLOCK;
-      break;
-    case 176:
-    case 177:
-    case 178:
-      glyph = ACS_CKBOARD;
-      break;
-    case 4:
-      glyph = ACS_DIAMOND;
-      break;
-    case 16:
-      glyph = ACS_RARROW;
-      break;
-    case 17:
-      glyph = ACS_LARROW;
-      break;
-    case 24:
-    case 30:
-      glyph = ACS_UARROW;
-      break;
-    case 25:
-    case 31:
-      glyph = ACS_DARROW;
-      break;
-    case 248:
-      glyph = ACS_DEGREE;
-      break;
-    case 241:
-      glyph = ACS_PLMINUS;
-      break;
-    case 249:
-    case 250:
-    case 7:
-      glyph = ACS_BULLET;
-      break;
-    default:
-      glyph = static_cast<unsigned char>(cp437Ascii(ch));
-      break;
-  }
-  mvwaddch(stdscr, y, x, glyph | attrs | COLOR_PAIR(pair));
+  mvwaddch(stdscr, y, x, static_cast<chtype>(asciiGlyph(ch)) | attrs | COLOR_PAIR(pair));
+}
+
+void TerminalBackend::applyLayout() {
+  layout_ = layoutFor(LINES, COLS);
+  redrawAll();
+}
+
+void TerminalBackend::takeResize() {
+  if (!signalState.resized) return;
+  signalState.resized = 0;
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    resizeterm(ws.ws_row, ws.ws_col);
+  applyLayout();
 }
 
 void TerminalBackend::paintMargin(int border) {
@@ -472,11 +284,6 @@ void TerminalBackend::paintMargin(int border) {
     }
   }
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
-}
-
-void TerminalBackend::applyLayout() {
-  layout_ = layoutFor(LINES, COLS);
-  redrawAll();
 }
 
 void TerminalBackend::present(const TextScreen& screen, bool force) {
@@ -525,29 +332,6 @@ void TerminalBackend::present(const TextScreen& screen, bool force) {
   lastSend_ = now;
 }
 
-bool TerminalBackend::takeMouse(InputEvent& out) {
-  MEVENT ev{};
-  if (getmouse(&ev) != OK) return false;
-  const mmask_t b = ev.bstate;
-  const int row = ev.y - layout_.top + 1, col = ev.x - layout_.left + 1;
-  const bool inside = row >= 1 && row <= screenRows && col >= 1 && col <= screenCols;
-  const mmask_t pressed = BUTTON1_PRESSED | BUTTON2_PRESSED | BUTTON3_PRESSED;
-  if (!inside && (b & pressed)) return false;  // a press in the margin hits nothing
-  // ncurses button 1 is left, 2 middle, 3 right; the driver's bits are left, right, middle.
-  if (b & BUTTON1_PRESSED) mouseButtons_ |= 1;
-  if (b & BUTTON3_PRESSED) mouseButtons_ |= 2;
-  if (b & BUTTON2_PRESSED) mouseButtons_ |= 4;
-  if (b & BUTTON1_RELEASED) mouseButtons_ &= ~1;
-  if (b & BUTTON3_RELEASED) mouseButtons_ &= ~2;
-  if (b & BUTTON2_RELEASED) mouseButtons_ &= ~4;
-  out = InputEvent{};
-  out.kind = InputKind::mouse;
-  out.buttons = mouseButtons_;
-  out.row = static_cast<int16_t>(row < 1 ? 1 : row > screenRows ? screenRows : row);
-  out.col = static_cast<int16_t>(col < 1 ? 1 : col > screenCols ? screenCols : col);
-  return true;
-}
-
 void TerminalBackend::suspend() {
   signalState.stopRequested = 0;
   const bool mouse = mouseOn_;
@@ -567,7 +351,8 @@ void TerminalBackend::suspend() {
   reset_prog_mode();
   cursorShown_ = -1;
   if (mouse) enableMouse(true);
-  applyLayout();
+  signalState.resized = 1;  // the window may have changed meanwhile
+  takeResize();
 }
 
 int TerminalBackend::takeSignals(InputEvent* out, int max, int n) {
@@ -584,8 +369,9 @@ int TerminalBackend::takeSignals(InputEvent* out, int max, int n) {
     reset_prog_mode();
     keypad(stdscr, TRUE);
     cursorShown_ = -1;
-    applyLayout();
+    signalState.resized = 1;
   }
+  takeResize();
   return n;
 }
 
@@ -597,27 +383,54 @@ bool TerminalBackend::waitForInput(int waitMs) {
     signalState.hungUp = 1;
     signalState.quitSignals = signalState.quitSignals + 1;
   }
-  return r != 0;  // input, or a signal (a resize arrives through the next read)
+  return r > 0;
 }
 
-int TerminalBackend::drain(InputEvent* out, int max, int n, bool& resized) {
-  while (n < max) {
-    wint_t wch = 0;
-    const int r = wget_wch(stdscr, &wch);
-    if (r == ERR) break;
-    const int code = static_cast<int>(wch);
-    if (r == KEY_CODE_YES && code == KEY_RESIZE) {
-      applyLayout();
-      resized = true;
-    } else if (r == KEY_CODE_YES && code == KEY_MOUSE) {
-      if (mouseOn_ && takeMouse(out[n])) ++n;
-    } else if (r == OK && code == 3) {
+// Takes what the terminal has sent so far into the decoder, without waiting.
+void TerminalBackend::readTerminal() {
+  InputDecoder& d = *decoder_;
+  for (int reads = 0; reads < 8; ++reads) {
+    if (carryLength_ > 0) {
+      const size_t taken = d.feed(carry_, carryLength_, monotonicNow());
+      std::memmove(carry_, carry_ + taken, carryLength_ - taken);
+      carryLength_ -= taken;
+      if (carryLength_ > 0) return;  // the decoded events must be taken first
+    }
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0 || !(fd.revents & (POLLIN | POLLHUP))) break;
+    const ssize_t r = read(STDIN_FILENO, carry_, sizeof carry_);
+    if (r < 0 && (errno == EINTR || errno == EAGAIN)) break;
+    if (r <= 0) {
+      // End of input or an error on the terminal: it is gone.
+      signalState.hungUp = 1;
+      signalState.quitSignals = signalState.quitSignals + 1;
+      break;
+    }
+    carryLength_ = static_cast<size_t>(r);
+  }
+  d.expire(monotonicNow());
+}
+
+// Moves decoded input out, acting on Ctrl-C and Ctrl-Z itself. Mouse reports always go
+// out, so that the held buttons stay exact; keys only when wanted.
+int TerminalBackend::takeDecoded(InputEvent* out, int max, int n, bool keys) {
+  InputEvent e;
+  while (n < max && decoder_->take(&e, 1) == 1) {
+    if (e.kind == InputKind::mouse) {
+      if (!mouseOn_) continue;
+      const int row = e.row - layout_.top, col = e.col - layout_.left;
+      const bool inside = !layout_.tooSmall && e.row > 0 && e.col > 0 && row >= 1 &&
+                          row <= screenRows && col >= 1 && col <= screenCols;
+      e.row = static_cast<int16_t>(inside ? row : 0);
+      e.col = static_cast<int16_t>(inside ? col : 0);
+      out[n++] = e;
+    } else if (e.ch == 3) {
       out[n] = InputEvent{};
       out[n++].kind = InputKind::quit;
-    } else if (r == OK && code == 26) {
+    } else if (e.ch == 26) {
       suspend();
-    } else if (keyFromTerminal(code, r == KEY_CODE_YES, out[n])) {
-      ++n;
+    } else if (keys) {
+      out[n++] = e;
     }
   }
   return n;
@@ -635,19 +448,12 @@ void TerminalBackend::waitUntilLargeEnough(InputEvent* out, int max, int& n) {
     n = takeSignals(out, max, n);
     if (n > before) return;
     // Only a resize or the quit key counts while the game is paused.
-    wint_t wch = 0;
-    int r;
-    while ((r = wget_wch(stdscr, &wch)) != ERR) {
-      if (r == KEY_CODE_YES && wch == KEY_RESIZE) {
-        applyLayout();
-      } else if (r == OK && wch == 3 && n < max) {
-        out[n] = InputEvent{};
-        out[n++].kind = InputKind::quit;
-        return;
-      } else if (r == OK && wch == 26) {
-        suspend();
-      }
-    }
+    readTerminal();
+    bool quit = false;
+    const int from = n;
+    n = takeDecoded(out, max, n, false);
+    for (int i = from; i < n; ++i) quit = quit || out[i].kind == InputKind::quit;
+    if (quit || n == max) return;
   }
 }
 
@@ -662,16 +468,25 @@ int TerminalBackend::pollInput(InputEvent* out, int max, int waitMs) {
     return n;
   }
   if (layout_.tooSmall) waitUntilLargeEnough(out, max, n);
-  bool resized = false;
-  n = drain(out, max, n, resized);
-  if (n == 0 && waitMs > 0) {
-    // The drain above emptied ncurses' own buffer, so a quiet descriptor means nothing to
-    // read: an idle pass then costs one poll, not two.
-    const bool woken = waitForInput(waitMs);
-    n = takeSignals(out, max, n);
-    if (woken) n = drain(out, max, n, resized);
+  n = takeDecoded(out, max, n, true);
+  if (n < max) {
+    readTerminal();
+    n = takeDecoded(out, max, n, true);
   }
-  if (resized && layout_.tooSmall) waitUntilLargeEnough(out, max, n);
+  if (n == 0 && waitMs > 0) {
+    // An incomplete sequence waits no longer than its escape delay.
+    int ms = waitMs;
+    const double due = decoder_->deadline();
+    if (due >= 0) {
+      const int left = static_cast<int>(std::ceil((due - monotonicNow()) * 1000.0));
+      ms = left < 0 ? 0 : left < ms ? left : ms;
+    }
+    waitForInput(ms);
+    n = takeSignals(out, max, n);
+    readTerminal();
+    n = takeDecoded(out, max, n, true);
+  }
+  if (layout_.tooSmall) waitUntilLargeEnough(out, max, n);
   return n;
 }
 

@@ -1,11 +1,9 @@
-#include "platform/terminal/terminal_map.h"
-
-#include <curses.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/pc/keys.h"
+#include "platform/terminal/cell_look.h"
+#include "platform/terminal/layout.h"
 
 namespace velmox::platform {
 namespace {
@@ -76,56 +74,6 @@ TEST(TerminalLayout, CentredOrTooSmall) {
   }
   for (int cols : {79, 40, 20, 12}) EXPECT_LE(std::strlen(tooSmallMessage(cols)), size_t(cols));
   EXPECT_NE(std::strstr(tooSmallMessage(79), "80 x 25"), nullptr);
-}
-
-TEST(TerminalKeys, CursesKeysToPcCodes) {
-  struct Case {
-    int code;
-    bool functionKey;
-    uint8_t ch, scan;
-  };
-  const Case cases[] = {
-      {KEY_F(1), true, 0, 0x3B},
-      {KEY_F(10), true, 0, 0x44},
-      {KEY_UP, true, 0, scan::up},
-      {KEY_LEFT, true, 0, scan::left},
-      {KEY_RIGHT, true, 0, scan::right},
-      {KEY_DOWN, true, 0, scan::down},
-      {KEY_HOME, true, 0, scan::home},
-      {KEY_DC, true, 0, scan::del},
-      {KEY_BACKSPACE, true, 8, 0},
-      {KEY_ENTER, true, 13, 0},
-      {'a', false, 'a', 0},
-      {27, false, 27, 0},
-      {'\r', false, 13, 0},
-      {'\n', false, 13, 0},
-      {127, false, 8, 0},
-      {4, false, 4, 0},
-      {0xE9, false, 130, 0},
-      {0x2592, false, 177, 0},
-  };
-  for (const Case& c : cases) {
-    InputEvent e;
-    ASSERT_TRUE(keyFromTerminal(c.code, c.functionKey, e)) << c.code;
-    EXPECT_EQ(e.kind, InputKind::key);
-    EXPECT_EQ(e.ch, c.ch) << c.code;
-    EXPECT_EQ(e.scan, c.scan) << c.code;
-  }
-}
-
-TEST(TerminalKeys, KeysThatMeanNothingToTheProgram) {
-  struct Case {
-    int code;
-    bool functionKey;
-  };
-  // Ctrl-C and Ctrl-Z are acted on by the backend; the rest has no PC key.
-  const Case cases[] = {{3, false},         {26, false},       {0, false},
-                        {0x20AC, false},    {KEY_F(11), true}, {KEY_F(12), true},
-                        {KEY_RESIZE, true}, {KEY_MOUSE, true}};
-  for (const Case& c : cases) {
-    InputEvent e;
-    EXPECT_FALSE(keyFromTerminal(c.code, c.functionKey, e)) << c.code;
-  }
 }
 
 }  // namespace

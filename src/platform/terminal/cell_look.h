@@ -1,9 +1,7 @@
-// How the terminal backend shows cells and reads keys, apart from the terminal itself.
+// How a cell of the text screen looks on a terminal of 16, 8 or no colours.
 #pragma once
 
 #include <cstdint>
-
-#include "platform/device/backend.h"
 
 namespace velmox::platform {
 
@@ -24,21 +22,5 @@ CellLook cellLook(uint8_t attr, bool blinkOff, ColourDepth depth);
 
 // Blinking cells alternate every 250 ms; true in the phase where they are not shown.
 bool blinkOffPhase(double monotonicSeconds);
-
-// Where the 80 x 25 screen sits in a terminal of rows x cols (0-based offsets, centred).
-struct Layout {
-  int top = 0, left = 0;
-  bool tooSmall = false;
-};
-Layout layoutFor(int rows, int cols);
-
-// The message shown while the terminal is too small, one line of at most cols characters
-// (the longest of three wordings that fits).
-const char* tooSmallMessage(int cols);
-
-// A key read from the terminal as the program's key: code is a character (wide character
-// from the terminal) or, with functionKey, a curses key code. Ctrl-C and Ctrl-Z are not
-// keys (the backend acts on them). false when the key means nothing to the program.
-bool keyFromTerminal(int code, bool functionKey, InputEvent& out);
 
 }  // namespace velmox::platform

@@ -15,7 +15,8 @@ struct InputEvent {
   // key: ch is a character (1..255, code page 437) or 0 with scan set for an extended key.
   uint8_t ch = 0;
   uint8_t scan = 0;
-  // mouse: button bits (1 left, 2 right, 4 middle) after the report, and the text cell.
+  // mouse: button bits (1 left, 2 right, 4 middle) after the report, and the text cell;
+  // row = col = 0 for a report outside the 80 x 25 screen, which names no cell.
   uint8_t buttons = 0;
   int16_t row = 1, col = 1;
 };

@@ -15,7 +15,7 @@
 #include "ai/search_helpers.h"
 #include "engine/chains.h"
 #include "support/headless_platform.h"
-#include "support/literal_search.h"
+#include "reference/literal_search.h"
 #include "support/search_positions.h"
 
 namespace velmox {

@@ -11,7 +11,7 @@
 #include "engine/chains.h"
 #include "support/headless_platform.h"
 #include "support/literal_chains.h"
-#include "support/literal_search.h"
+#include "reference/literal_search.h"
 #include "support/search_positions.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,4 +1,4 @@
-#include "support/literal_search.h"
+#include "reference/literal_search.h"
 
 #include "ai/evaluate.h"
 #include "engine/chain_search/chain_search.h"

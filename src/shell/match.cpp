@@ -186,6 +186,9 @@ void waitForNextGame(Program& g) {
     mouseShow(g.game);
     mousePoll(g.game);
     if (s.mouseButtons != 0) {
+      // A chord ends the first wait with its buttons down; the next game's first question
+      // must not take their release for a click. A quit ends both at once.
+      mouseWaitRelease(g.game);
       mouseWaitRelease(g.game);
       remaining = 0;
     }

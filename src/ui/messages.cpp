@@ -61,6 +61,9 @@ void readYesNo(GameContext& g, std::string& answer) {
   auto& screen = g.p.screen;
   const int row = screen.cursorRow, col = screen.cursorCol;
   platform::discardKeys(g.p);
+  // Set while a chord's buttons are down: the next pass goes on waiting for their release,
+  // which may already be queued, and the click is where they come up.
+  bool held = false;
   for (;;) {
     answer.clear();
     while (answer.empty()) {
@@ -68,10 +71,11 @@ void readYesNo(GameContext& g, std::string& answer) {
       answer = platform::inkey(g.p);
       if (isLowerLetter(answer)) answer = upperLetter(answer);
       mouseShow(g);
-      mousePoll(g);
+      if (!held) mousePoll(g);
       if (g.s.mouseButtons != 0) {
         mouseWaitRelease(g);
-        yesNoHit(g, answer, row, col);
+        if (g.s.mouseButtons == 0) yesNoHit(g, answer, row, col);
+        held = g.s.mouseButtons != 0 && !g.s.quitRequested;
       }
       if (answer.empty()) platform::idleWait(g.p);
     }

@@ -49,9 +49,14 @@ void mousePoll(GameContext& g) {
 }
 
 void mouseWaitRelease(GameContext& g) {
-  while (g.s.mouseButtons != 0) {
+  // Nobody presses two buttons within the same few milliseconds: left and right down
+  // after a wait that began on one of them is a chord, and the caller sees it at once.
+  // A quit never waits for a release the device may have lost.
+  const bool oneHeld = (g.s.mouseButtons & 3) != 3;
+  while (g.s.mouseButtons != 0 && !g.s.quitRequested) {
     mousePoll(g);
-    if (g.s.mouseButtons != 0) platform::idleWait(g.p);
+    if (g.s.mouseButtons == 0 || (oneHeld && (g.s.mouseButtons & 3) == 3)) return;
+    platform::idleWait(g.p);
   }
 }
 

@@ -13,9 +13,12 @@ namespace velmox {
 void mouseStart(GameContext& g);
 void mouseShow(GameContext& g);
 void mouseHide(GameContext& g);  // clears mouseVisible even without a mouse
-// mouseButtons, mouseCol, mouseRow from the driver; the raw state on row 23 while
-// debugLevel > 0.
+// mouseButtons, mouseCol, mouseRow from the driver (column and row 0 while the pointer is
+// on no cell, which no hit test answers); the raw state on row 23 while debugLevel > 0.
 void mousePoll(GameContext& g);
+// Polls until every button is up, and then the position is the click's. It ends early,
+// buttons still down, when left and right are both down after it began with only one of
+// them (a chord), or once quitRequested is set.
 void mouseWaitRelease(GameContext& g);
 // The edge whose drawing covers the pointer's cell (first three characters of a
 // horizontal edge, both rows of a vertical one), or 0.

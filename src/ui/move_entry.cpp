@@ -50,6 +50,12 @@ Read readEdge(GameContext& g, int side, Field& field, int& result) {
     if (g.s.mouseButtons != 0) {
       if ((g.s.mouseButtons & 3) == 3) break;  // both buttons: cancel, without waiting
       mouseWaitRelease(g);
+      // A function key may have run during the wait.
+      if (isComputerSide(g.s, side) || g.s.quitRequested) {
+        mouseHide(g);
+        return Read::endEntry;
+      }
+      if ((g.s.mouseButtons & 3) == 3) break;  // the other button joined: a chord
       const int e = edgeUnderMouse(g);
       if (isValidEdge(g.m, e)) {
         const std::string name = edgeName(g.m, e);

@@ -132,6 +132,33 @@ TEST(ReadDigit, OnlyAClickOnAnOfferedDigitOfThePromptAnswers) {
   }
 }
 
+TEST(ReadDigit, AChordAnswersWithTheDigitWhereItsButtonsComeUp) {
+  // "NO. OF BOARD ROWS (4,5,6)? ": the 5 at column 22, the 6 at 24, a comma at 23.
+  struct Report {
+    double at;
+    uint8_t buttons;
+    int col;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Report> reports;
+    int result;  // 4: the click did nothing and the typed 4 answers
+  } cases[] = {
+      {"pressed on the 5, released on the 6", {{0, 1, 22}, {0.2, 3, 22}, {0.4, 0, 24}}, 6},
+      {"released with the second press", {{0, 2, 22}, {0.2, 3, 22}, {0.2, 0, 24}}, 6},
+      {"released on a comma", {{0, 1, 22}, {0.2, 3, 22}, {0.4, 0, 23}}, 4},
+  };
+  for (const Case& c : cases) {
+    GameFixture f;
+    const double at = f.nextInput();
+    for (const Report& r : c.reports) f.h.backend.pushMouse(r.buttons, 5, r.col, at + r.at);
+    f.type("4");
+    int result = 0;
+    readDigit(f.g, "NO. OF BOARD ROWS (4,5,6)? ", 5, 4, 6, result);
+    EXPECT_EQ(result, c.result) << c.name;
+  }
+}
+
 TEST(BoardSize, BothSidesComputerAskNothing) {
   struct Case {
     const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/game_fixture.h"
 #include "ui/board_view.h"
@@ -109,6 +110,40 @@ TEST(ReadYesNo, ClicksBesideTheLettersAreIgnored) {
   std::string answer;
   readYesNo(f.g, answer);
   EXPECT_EQ(answer, "N");
+}
+
+TEST(ReadYesNo, AChordIsAClickWhereItsButtonsComeUp) {
+  // Columns from the "(" of "(Y/N)? ": 1 is the "Y", 2 the "/", 3 the "N".
+  struct Report {
+    double at;
+    uint8_t buttons;
+    int col;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Report> reports;
+    const char* answer;  // "N" is typed a second after the clicks
+  } cases[] = {
+      {"released on the Y", {{0, 1, 1}, {0.2, 3, 1}, {0.4, 0, 1}}, "Y"},
+      {"pressed on the N, released on the Y", {{0, 1, 3}, {0.2, 3, 3}, {0.4, 0, 1}}, "Y"},
+      {"released with the second press", {{0, 1, 3}, {0.2, 3, 3}, {0.2, 0, 1}}, "Y"},
+      {"released one at a time", {{0, 2, 3}, {0.2, 3, 3}, {0.3, 1, 3}, {0.4, 0, 1}}, "Y"},
+      {"released on the /", {{0, 1, 1}, {0.2, 3, 1}, {0.4, 0, 2}}, "N"},
+  };
+  for (const Case& c : cases) {
+    GameFixture f;
+    showSideMessage(f.g, white, "RESIGN (Y/N)? ", 1);
+    const ScreenPos line = messageLine(f.g, white);
+    const int paren = line.col + 7;
+    const double at = f.nextInput();
+    for (const Report& r : c.reports)
+      f.h.backend.pushMouse(r.buttons, line.row, paren + r.col, at + r.at);
+    f.type("n");
+    std::string answer;
+    readYesNo(f.g, answer);
+    EXPECT_EQ(answer, c.answer) << c.name;
+    EXPECT_GE(f.h.backend.elapsed(), at + c.reports.back().at) << c.name;
+  }
 }
 
 TEST(ReadYesNo, WaitingCostsNoBusyLoop) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/game_fixture.h"
 #include "util/util.h"
@@ -52,6 +53,26 @@ TEST(MouseInput, PollGivesTextCells) {
   }
 }
 
+TEST(MouseInput, AReleaseOffTheScreenIsAClickOnNothing) {
+  GameFixture f(4, 4);
+  platform::locate(f.h.p.screen, 1, 1);
+  platform::printText(f.h.p.screen, "1");
+  report(f, 1, 1, 1);
+  report(f, 0, 0, 0);  // in the margin of a larger terminal
+  mousePoll(f.g);
+  mouseWaitRelease(f.g);
+  EXPECT_EQ(f.s.mouseRow, 0);
+  EXPECT_EQ(f.s.mouseCol, 0);
+  EXPECT_EQ(edgeUnderMouse(f.g), 0);
+  // Taken for the top left cell, it would hit the "1" and, for a question ending in
+  // column 7, its "Y".
+  std::string yesNo, digit;
+  yesNoHit(f.g, yesNo, 1, 7);
+  pickDigitWithMouse(f.g, digit, 1, 10, 0, 9);
+  EXPECT_EQ(yesNo, "");
+  EXPECT_EQ(digit, "");
+}
+
 TEST(MouseInput, WithoutAMouseNothingHappens) {
   struct Case {
     bool letterD, terminalMouse;
@@ -87,6 +108,48 @@ TEST(MouseInput, WaitReleaseTakesThePositionOfTheRelease) {
   EXPECT_EQ(f.s.mouseButtons, 0);
   EXPECT_EQ(f.s.mouseRow, 8);
   EXPECT_EQ(f.s.mouseCol, 9);
+}
+
+// The wait for a release, begun on the first mask, with the later masks a tenth of a
+// second apart at cells (5, 1), (5, 2), ...
+TEST(MouseInput, WaitReleaseEndsOnAChordThatJoinsOneButton) {
+  struct Case {
+    const char* name;
+    std::vector<int> masks;
+    int endButtons, endCol;
+  } cases[] = {
+      {"right joins left", {1, 3, 0}, 3, 2},
+      {"left joins right", {2, 3, 1, 0}, 3, 2},
+      {"left and right join the middle", {4, 7, 0}, 7, 2},
+      {"the middle joins left", {1, 5, 1, 0}, 0, 4},
+      {"begun on both", {3, 1, 3, 0}, 0, 4},
+      {"released one by one", {3, 2, 0}, 0, 3},
+  };
+  for (const Case& c : cases) {
+    GameFixture f;
+    for (size_t i = 0; i < c.masks.size(); ++i)
+      f.h.backend.pushMouse(static_cast<uint8_t>(c.masks[i]), 5, static_cast<int>(i) + 1,
+                            0.5 + 0.1 * static_cast<double>(i));
+    waitSeconds(f.h.p, 0.55);
+    mousePoll(f.g);
+    ASSERT_EQ(f.s.mouseButtons, c.masks[0]) << c.name;
+    mouseWaitRelease(f.g);
+    EXPECT_EQ(f.s.mouseButtons, c.endButtons) << c.name;
+    EXPECT_EQ(f.s.mouseCol, c.endCol) << c.name;
+  }
+}
+
+TEST(MouseInput, WaitReleaseEndsOnAQuitWithTheButtonStillDown) {
+  GameFixture f;
+  report(f, 1, 5, 5);
+  f.h.backend.pushMouse(0, 5, 5, 60.0);  // a release long after, or never
+  mousePoll(f.g);
+  platform::armTimer(
+      f.h.p, 0.5, [](void* s, int) { static_cast<Settings*>(s)->quitRequested = -1; }, &f.s);
+  platform::enableTimer(f.h.p, true);
+  mouseWaitRelease(f.g);
+  EXPECT_EQ(f.s.mouseButtons, 1);
+  EXPECT_LT(f.h.backend.elapsed(), 1.0);
 }
 
 TEST(MouseInput, DebugLineShowsTheRawStateWithoutMovingTheCursor) {

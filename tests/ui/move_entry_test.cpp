@@ -254,6 +254,74 @@ TEST(MoveEntry, SideHandedToTheComputerOrQuitEndsTheEntryWithoutAMove) {
   }
 }
 
+// Mouse reports at times after the entry starts, each (buttons, row, col).
+struct Press {
+  double at;
+  uint8_t buttons;
+};
+
+TEST(MoveEntry, AChordCancelsAndAClickOfOneReadTakesTheEdge) {
+  // 12E's lower row is (9, 46). A chord cancels whether the poll sees both buttons at once
+  // or the second joins while the first waits for its release; a press and release that
+  // come together are still a click.
+  struct Case {
+    const char* name;
+    std::vector<Press> presses;
+    bool cancels;
+  } cases[] = {
+      {"both pressed in one read", {{0, 1}, {0, 3}, {0.05, 0}}, true},
+      {"right joins while left waits", {{0, 1}, {0.2, 3}, {0.3, 0}}, true},
+      {"left joins while right waits", {{0, 2}, {0.2, 3}, {0.3, 0}}, true},
+      {"pressed and released in one read", {{0, 1}, {0, 0}}, false},
+      {"the middle joins while left waits", {{0, 1}, {0.2, 5}, {0.3, 1}, {0.4, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    Entry f(pathOfThree);
+    const double at = f.nextInput();
+    for (const Press& p : c.presses) f.h.backend.pushMouse(p.buttons, 9, 46, at + p.at);
+    if (c.cancels)
+      f.type("21e22n12e");
+    else
+      f.type("22n21e");  // the rest of the chain
+    // An edge wrongly taken leaves the entry waiting for keys: a quit ends it then.
+    platform::armKeyTrap(f.h.p, 3, quit, &f.s);
+    platform::enableKeyTrap(f.h.p, 3);
+    f.h.backend.pressKey(platform::extendedKey(platform::scan::f1 + 2), f.nextInput() + 10);
+    EXPECT_TRUE(f.run()) << c.name;
+    EXPECT_EQ(f.showed("YOUR MOVE? 12E"), !c.cancels) << c.name;
+    if (c.cancels)
+      EXPECT_GE(f.prompts(), 2) << c.name << ": rewritten while both are down";
+    else
+      EXPECT_EQ(f.prompts(), 1) << c.name;
+    EXPECT_TRUE(f.removedAll(pathOfThree)) << c.name;
+  }
+}
+
+TEST(MoveEntry, FunctionKeyWhileAButtonIsHeldEndsTheEntry) {
+  // A quit does not wait for a release, which may never come; a side handed to the
+  // computer takes no edge from it.
+  struct Case {
+    platform::EventHandler handler;
+    double releasedAfter, endedWithin;  // seconds after the key
+  } cases[] = {{quit, 60, 1}, {toComputer, 1, 2}};
+  for (const Case& c : cases) {
+    Entry f(pathOfThree);
+    platform::armKeyTrap(f.h.p, 3, c.handler, &f.s);
+    platform::enableKeyTrap(f.h.p, 3);
+    f.h.backend.pushMouse(1, 9, 46, f.nextInput());
+    const double key = f.nextInput();
+    f.h.backend.pressKey(platform::extendedKey(platform::scan::f1 + 2), key);
+    f.h.backend.pushMouse(0, 9, 46, key + c.releasedAfter);
+    f.type("21e22n12e");
+    EXPECT_FALSE(f.run());
+    EXPECT_LT(f.h.backend.elapsed(), key + c.endedWithin);
+    EXPECT_FALSE(f.showed("YOUR MOVE? 12E"));
+    EXPECT_EQ(f.prompts(), 1);
+    EXPECT_EQ(f.m.gameBoard[f.edge("12E")], present);
+    EXPECT_FALSE(f.s.mouseVisible);
+  }
+}
+
 TEST(MoveEntry, ForcedLengthComesFromTheLongestChain) {
   // Between two people no computer has set a width yet: the entry still asks for the
   // longest chain there is, three edges here, not the two a greedy walk from 22N finds.

@@ -5,6 +5,52 @@
 #include "platform/pc/platform.h"
 
 namespace velmox::platform {
+namespace {
+
+enum class Change { press, release, mixed };
+
+Change changeFrom(uint8_t from, uint8_t to) {
+  if ((from & to) == from) return Change::press;
+  if ((from & to) == to) return Change::release;
+  return Change::mixed;
+}
+
+void queueReport(MouseState& m, const MouseReport& report) {
+  const int n = m.pendingCount;
+  const uint8_t newest = n > 0 ? m.pending[n - 1].buttons : m.buttons;
+  if (report.buttons == newest) {
+    if (n > 0) {
+      m.pending[n - 1] = report;
+    } else {
+      m.row = report.row;
+      m.col = report.col;
+    }
+    return;
+  }
+  const uint8_t before = n > 1 ? m.pending[n - 2].buttons : m.buttons;
+  if (n > 0 && m.newestOpen) {
+    const Change last = changeFrom(before, newest);
+    if (last != Change::mixed && last == changeFrom(newest, report.buttons)) {
+      m.pending[n - 1] = report;
+      return;
+    }
+  }
+  if (n < mouseReportQueueSize) {
+    m.pending[m.pendingCount++] = report;
+    m.newestOpen = true;
+    return;
+  }
+  // Full: the states in between give way, never the last one. A state equal to the one
+  // before it would be reported twice, so that one takes its place instead.
+  if (report.buttons == before) {
+    --m.pendingCount;
+    m.pending[n - 2] = report;
+  } else {
+    m.pending[n - 1] = report;
+  }
+}
+
+}  // namespace
 
 int mouseReset(Platform& p) {
   MouseState& m = p.mouse;
@@ -34,6 +80,7 @@ void mouseHide(Platform& p) {
 
 void mouseStatus(Platform& p, int& buttons, int& x, int& y) {
   MouseState& m = p.mouse;
+  m.newestOpen = false;
   if (m.driverReset && m.pendingCount > 0) {
     const MouseReport next = m.pending[0];
     std::copy(m.pending + 1, m.pending + m.pendingCount, m.pending);
@@ -57,20 +104,12 @@ void mouseTextPointer(Platform& p, uint16_t andMask, uint16_t xorMask) {
 void mouseReport(Platform& p, uint8_t buttons, int row, int col) {
   MouseState& m = p.mouse;
   if (!m.driverReset) return;
+  const bool onCell = row >= 1 && col >= 1;
   const MouseReport report{static_cast<uint8_t>(buttons & 7),
-                           static_cast<int16_t>(std::clamp(row, 1, screenRows)),
-                           static_cast<int16_t>(std::clamp(col, 1, screenCols))};
-  const uint8_t latest = m.pendingCount > 0 ? m.pending[m.pendingCount - 1].buttons : m.buttons;
-  if (report.buttons == latest && m.pendingCount > 0) {
-    m.pending[m.pendingCount - 1] = report;
-  } else if (report.buttons == latest) {
-    m.row = report.row;
-    m.col = report.col;
-  } else if (m.pendingCount < mouseReportQueueSize) {
-    m.pending[m.pendingCount++] = report;
-  } else {
-    m.pending[mouseReportQueueSize - 1] = report;
-  }
+                           static_cast<int16_t>(onCell ? std::min(row, screenRows) : 0),
+                           static_cast<int16_t>(onCell ? std::min(col, screenCols) : 0)};
+  queueReport(m, report);
+  if (!onCell) return;
 
   MousePointer& ptr = p.screen.pointer;
   if (ptr.row != report.row || ptr.col != report.col || !ptr.placed) {

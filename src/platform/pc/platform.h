@@ -51,11 +51,12 @@ struct MouseState {
   bool present = false;  // the terminal reports the mouse and the user allowed it
   bool driverReset = false;
   uint8_t buttons = 0;   // bit 0 left, bit 1 right, bit 2 middle
-  int row = 1, col = 1;  // text cell under the pointer
-  // Button changes function 3 has not reported yet, oldest first: a click made between two
+  int row = 1, col = 1;  // text cell under the pointer; 0, 0 when it is on no cell
+  // Button states function 3 has not reported yet, oldest first: a click made between two
   // polls is seen pressed, then released. Motion only moves the newest entry.
   MouseReport pending[mouseReportQueueSize];
   int pendingCount = 0;
+  bool newestOpen = false;  // the newest entry came after the last poll and may still merge
 };
 
 constexpr int keyQueueSize = 64;

@@ -42,13 +42,17 @@ bool offered(const std::string& answer, int lo, int hi) {
 }
 
 // One key or one click on the question's row; empty when neither came. A click only
-// answers on an offered digit up to col.
-std::string takeKeyOrClick(GameContext& g, int row, int col, int lo, int hi) {
+// answers on an offered digit up to col. held carries a chord from one pass to the next:
+// its buttons are still down, and the next pass goes on waiting for their release, which
+// may already be queued, to test the click where they came up.
+std::string takeKeyOrClick(GameContext& g, int row, int col, int lo, int hi, bool& held) {
   std::string answer = platform::inkey(g.p);
   mouseShow(g);
-  mousePoll(g);
+  if (!held) mousePoll(g);
   if (g.s.mouseButtons != 0) {
     mouseWaitRelease(g);
+    held = g.s.mouseButtons != 0 && !g.s.quitRequested;
+    if (g.s.mouseButtons != 0) return answer;
     mouseHide(g);
     pickDigitWithMouse(g, answer, row, col, lo, hi);
   }
@@ -67,8 +71,9 @@ void readDigit(GameContext& g, std::string_view prompt, int row, int low, int hi
 
   platform::discardKeys(g.p);
   std::string answer;
+  bool held = false;
   while (!offered(answer, low, high)) {
-    answer = takeKeyOrClick(g, row, answerCol, low, high);
+    answer = takeKeyOrClick(g, row, answerCol, low, high, held);
     if (!offered(answer, low, high)) platform::idleWait(g.p);
   }
 
@@ -117,6 +122,7 @@ void askLevel(GameContext& g) {
   const std::string prompt = question("DIFFICULTY LEVEL", 1, g.s.maxLevel);
   std::string answer;
   int row = 1, col = 1;
+  bool held = false;
   for (;;) {
     answerColour(g);
     clearRow(g, 1);
@@ -133,7 +139,7 @@ void askLevel(GameContext& g) {
 
     answer.clear();
     while (answer.empty()) {
-      answer = takeKeyOrClick(g, 1, col, 1, g.s.maxLevel);
+      answer = takeKeyOrClick(g, 1, col, 1, g.s.maxLevel, held);
       if (isLowerLetter(answer)) answer = upperLetter(answer);
       if (answer.empty()) platform::idleWait(g.p);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/pc/platform.h"
 #include "support/headless_platform.h"
 
@@ -89,6 +91,98 @@ TEST(Mouse, AClickBetweenTwoPollsIsSeenPressedThenReleased) {
   EXPECT_EQ(status(h.p), (Status{1, 9 * 8, 6 * 8}));
   EXPECT_EQ(status(h.p), (Status{0, 19 * 8, 7 * 8}));
   EXPECT_EQ(status(h.p), (Status{0, 19 * 8, 7 * 8}));
+}
+
+// Button masks reported by the device, with polls (function 3) where marked, and every
+// mask the polls see until the queue is empty. Changes between two polls merge by
+// direction; the last mask seen is always the device's.
+TEST(Mouse, ChangesBetweenTwoPollsMergeByDirection) {
+  constexpr int poll = -1;
+  struct Case {
+    const char* name;
+    std::vector<int> reports;
+    std::vector<int> seen;
+  } cases[] = {
+      {"two presses together", {1, 3}, {3}},
+      {"a click", {1, 0}, {1, 0}},
+      {"a chord pressed and released", {1, 3, 1, 0}, {3, 0}},
+      {"a double click", {1, 0, 1, 0}, {1, 0, 1, 0}},
+      {"a chord released, then the middle button", {2, 3, 1, 0, 4}, {3, 0, 4}},
+      {"the same mask again is no change", {1, 1, 3, 3}, {3}},
+      {"one button traded for another is no press", {1, 2}, {1, 2}},
+      {"presses on both sides of a poll", {1, poll, 3, 0}, {1, 3, 0}},
+      {"a state queued before a poll takes no merge", {1, 0, 2, poll, 3}, {1, 0, 2, 3}},
+      {"a full queue keeps the last state",
+       {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1},
+       {1, 0, 1, 0, 1, 0, 1}},
+      {"a full queue ending on a new mask", {1, 0, 1, 0, 1, 0, 1, 0, 2}, {1, 0, 1, 0, 1, 0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    HeadlessPlatform h;
+    mouseReset(h.p);
+    std::vector<int> seen;
+    for (int r : c.reports) {
+      if (r == poll)
+        seen.push_back(status(h.p).buttons);
+      else
+        mouseReport(h.p, static_cast<uint8_t>(r), 5, 5);
+    }
+    while (h.p.mouse.pendingCount > 0) seen.push_back(status(h.p).buttons);
+    EXPECT_EQ(seen, c.seen) << c.name;
+    EXPECT_EQ(status(h.p).buttons, c.reports.back()) << c.name << ": the device's last mask";
+  }
+}
+
+TEST(Mouse, ReportsOfOneReadArriveTogether) {
+  // The event service takes in everything a read of the device brought before the next
+  // poll: the two presses are one state.
+  HeadlessPlatform h;
+  mouseReset(h.p);
+  h.backend.pushMouse(1, 5, 5, 0.5);
+  h.backend.pushMouse(3, 5, 6, 0.5);
+  h.backend.pushMouse(1, 5, 7, 0.8);
+  h.backend.pushMouse(0, 5, 8, 0.8);
+  while (h.backend.elapsed() < 0.5) idleWait(h.p);
+  EXPECT_EQ(status(h.p), (Status{3, 40, 32}));
+  while (h.backend.elapsed() < 0.8) idleWait(h.p);
+  EXPECT_EQ(status(h.p), (Status{0, 56, 32}));
+  EXPECT_EQ(h.p.mouse.pendingCount, 0);
+}
+
+TEST(Mouse, MotionMovesTheNewestStateAndAReportOffTheScreenNamesNoCell) {
+  struct Report {
+    int buttons, row, col;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Report> reports;
+    std::vector<Status> seen;
+    int pointerRow, pointerCol;
+  } cases[] = {
+      {"dragged, then pressed on", {{1, 5, 5}, {1, 6, 7}, {3, 6, 8}}, {{3, 56, 40}}, 6, 8},
+      {"moved after a click", {{1, 5, 5}, {0, 5, 6}, {0, 7, 9}}, {{1, 32, 32}, {0, 64, 48}}, 7, 9},
+      {"moved with nothing queued", {{0, 3, 4}}, {{0, 24, 16}}, 3, 4},
+      {"released off the screen", {{1, 5, 5}, {0, 0, 0}}, {{1, 32, 32}, {0, -8, -8}}, 5, 5},
+      {"pressed off the screen", {{1, 0, 0}}, {{1, -8, -8}}, 1, 1},
+      {"off the screen, then back",
+       {{1, 5, 5}, {1, 0, 0}, {0, 9, 2}},
+       {{1, -8, -8}, {0, 8, 64}},
+       9,
+       2},
+      {"a column off the screen alone", {{0, 12, 0}}, {{0, -8, -8}}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    HeadlessPlatform h;
+    mouseReset(h.p);
+    for (const Report& r : c.reports)
+      mouseReport(h.p, static_cast<uint8_t>(r.buttons), r.row, r.col);
+    std::vector<Status> seen;
+    do seen.push_back(status(h.p));
+    while (h.p.mouse.pendingCount > 0);
+    EXPECT_EQ(seen, c.seen) << c.name;
+    EXPECT_EQ(h.p.screen.pointer.row, c.pointerRow) << c.name << ": the pointer drawn";
+    EXPECT_EQ(h.p.screen.pointer.col, c.pointerCol) << c.name;
+  }
 }
 
 TEST(Mouse, PointerShownAtPresentFromTheMasksWithoutChangingCells) {

@@ -24,18 +24,102 @@ bool writeAll(int fd, std::string_view data) {
 }
 
 // Names differ between processes and calls, so two writers never share a temporary file.
+// A long name is cut so that the suffix still fits in a folder entry.
 std::string temporaryName(std::string_view name, unsigned attempt) {
   static unsigned calls = 0;
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   char suffix[48];
   std::snprintf(suffix, sizeof suffix, ".%ld-%u-%u-%llx", static_cast<long>(::getpid()), ++calls,
                 attempt, static_cast<unsigned long long>(now) & 0xffffff);
-  return std::string(name) + suffix;
+  return std::string(name.substr(0, 200)) + suffix;
 }
 
-void syncFolder(std::string_view folder) {
-  const std::string dir = folder.empty() ? std::string(".") : std::string(folder);
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+// Enough to look up names in a folder without the right to list it.
+constexpr int folderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// The kernel follows at most this many links in one path.
+constexpr int linkLimit = 40;
+
+// Where a data file lives once its links are followed: an open folder and a name in it.
+// Every step after the lookup goes through the folder, so a folder renamed or swapped
+// meanwhile cannot send the write elsewhere.
+struct Place {
+  Place() = default;
+  Place(const Place&) = delete;
+  Place& operator=(const Place&) = delete;
+  ~Place() { setFolder(-1); }
+  void setFolder(int fd) {
+    if (folder >= 0) ::close(folder);
+    folder = fd;
+  }
+
+  int folder = -1;
+  std::string name;
+  bool exists = false;
+  struct stat st {};
+};
+
+// What the kernel's protected_symlinks asks, whatever the system's setting: in a folder
+// everyone may write to but only owners delete from, such as /tmp, a link planted by
+// someone else must not choose what we overwrite or remove.
+bool mayFollow(int folder, const struct stat& link) {
+  struct stat dir {};
+  if (::fstat(folder, &dir) != 0) return false;
+  const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+  return !shared || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
+}
+
+bool readLink(int folder, const std::string& name, std::string& target) {
+  char buffer[4096];
+  const ssize_t n = ::readlinkat(folder, name.c_str(), buffer, sizeof buffer);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) return false;
+  target.assign(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+// Follows name in folder through its links; the file they end at need not exist, its
+// folder must. False for a loop, a name that can only be a folder, or a failed lookup.
+bool locate(std::string_view folder, std::string_view name, Place& at) {
+  at.setFolder(::open(folder.empty() ? "." : std::string(folder).c_str(), folderFlags));
+  at.name = name;
+  for (int links = 0; at.folder >= 0; ++links) {
+    if (at.name.empty() || at.name == "." || at.name == "..") return false;
+    if (::fstatat(at.folder, at.name.c_str(), &at.st, AT_SYMLINK_NOFOLLOW) != 0) {
+      at.exists = false;
+      return errno == ENOENT;
+    }
+    at.exists = true;
+    if (!S_ISLNK(at.st.st_mode)) return true;
+    std::string target;
+    if (links == linkLimit || !mayFollow(at.folder, at.st) || !readLink(at.folder, at.name, target))
+      return false;
+    // A relative target is taken from the folder of the link that names it.
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string::npos) {
+      at.name = target;
+      continue;
+    }
+    at.name = target.substr(slash + 1);
+    const std::string dir = slash == 0 ? std::string("/") : target.substr(0, slash);
+    at.setFolder(::openat(at.folder, dir.c_str(), folderFlags));
+  }
+  return false;
+}
+
+// The user's say over a file: one they may not write (the write permission, ACLs, a
+// read-only mount, an immutable file) is kept. Root may write anything, so for root only
+// what the system itself forbids counts.
+bool mayChange(const Place& at) {
+  return at.exists && S_ISREG(at.st.st_mode) &&
+         ::faccessat(at.folder, at.name.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+void syncFolder(int folder) {
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -72,27 +156,44 @@ bool readRegularFile(const std::string& path, std::string& out, std::size_t limi
 }
 
 bool replaceFile(std::string_view folder, std::string_view name, std::string_view content) {
+  Place at;
+  if (!locate(folder, name, at) || (at.exists && !mayChange(at))) return false;
+  // A new file gets what the umask leaves of 0666; a replaced one starts private and takes
+  // the old file's mode before any content is in it.
   std::string temp;
   int fd = -1;
   for (unsigned attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-    temp = pathInFolder(folder, temporaryName(name, attempt));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    temp = temporaryName(at.name, attempt);
+    fd = ::openat(at.folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                  at.exists ? 0600 : 0666);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
-  bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
+  bool ok = true;
+  if (at.exists) {
+    // Root gives the file back to its owner; anyone else keeps at least a group they share.
+    [[maybe_unused]] const bool kept = ::fchown(fd, at.st.st_uid, at.st.st_gid) == 0 ||
+                                       ::fchown(fd, static_cast<uid_t>(-1), at.st.st_gid) == 0;
+    ok = ::fchmod(fd, at.st.st_mode & 0777) == 0;
+  }
+  ok = ok && writeAll(fd, content) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), pathInFolder(folder, name).c_str()) == 0;
+  ok = ok && ::renameat(at.folder, temp.c_str(), at.folder, at.name.c_str()) == 0;
   if (!ok) {
-    ::unlink(temp.c_str());
+    ::unlinkat(at.folder, temp.c_str(), 0);
     return false;
   }
-  syncFolder(folder);
+  syncFolder(at.folder);
   return true;
 }
 
-bool removeFile(const std::string& path) {
-  return ::unlink(path.c_str()) == 0;
+bool removeFile(std::string_view folder, std::string_view name) {
+  Place at;
+  if (!locate(folder, name, at) || !mayChange(at)) return false;
+  if (::unlinkat(at.folder, at.name.c_str(), 0) != 0) return false;
+  // A crash must not bring back a saved game whose end has been counted.
+  syncFolder(at.folder);
+  return true;
 }
 
 }  // namespace velmox

@@ -18,11 +18,18 @@ std::string pathInFolder(std::string_view folder, std::string_view name);
 // False, with out empty, when it cannot be opened or read.
 bool readRegularFile(const std::string& path, std::string& out, std::size_t limit = dataFileLimit);
 
-// Writes content to a new file in folder, flushes it to the disk and renames it over name.
-// On any failure the temporary file is removed and name keeps its old contents.
+// name in folder, followed through its symbolic links (a link stays a link): the file they
+// end at is the one written or removed. A link another user left in a shared folder such
+// as /tmp is not followed, nor a chain of more than 40 links.
+
+// Writes content to a new file beside that file, flushes it to the disk and renames it
+// over the file, which keeps its owner and mode; a file that does not exist yet is made
+// (a dangling link makes its target, when the target's folder exists). False, and the
+// old file kept, when anything fails or the file is not a regular file the user may write.
 bool replaceFile(std::string_view folder, std::string_view name, std::string_view content);
 
-// Removes a file (never a folder). False when there was none or it could not be removed.
-bool removeFile(const std::string& path);
+// Removes that file. False when there is none, or it is not a regular file the user may
+// write: a write-protected file is kept.
+bool removeFile(std::string_view folder, std::string_view name);
 
 }  // namespace velmox

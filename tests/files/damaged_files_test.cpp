@@ -3,7 +3,6 @@
 // none may read or write outside a table.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
@@ -213,21 +212,6 @@ TEST(FilesInTheWay, APipeIsNotWaitedOn) {
   applyStartValues(s);
   settingsFile(FileMode::read, s, dir.path);  // a blocking open would never return
   EXPECT_EQ(s.playerType[1], 1);
-}
-
-// Root writes anywhere, so as root the writer runs in a child that has given that up.
-template <typename Write>
-void asUnprivileged(Write write) {
-  if (::geteuid() != 0) return write();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-    write();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(FilesInTheWay, AFolderThatCannotBeWrittenKeepsTheOldFiles) {

@@ -1,9 +1,13 @@
 // A temporary folder per test for the data files, and a game part-way through to save.
 #pragma once
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +55,30 @@ struct TempFolder {
 
   std::string path;
 };
+
+constexpr uid_t nobody = 65534;
+
+// Root may write anything, so as root the body runs in a child that has become nobody: its
+// failures are printed there and fail the test here. Folders the body uses must let
+// nobody in.
+template <typename Body>
+void asUnprivileged(Body body) {
+  if (::geteuid() != 0) return body();
+  std::fflush(stdout);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
+    body();
+    std::fflush(stdout);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the unprivileged child did not finish";
+  ASSERT_NE(WEXITSTATUS(status), 2) << "could not become nobody";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged child failed (above)";
+}
 
 // Settings and a position as a game under way leaves them: a 5 x 7 board after a few
 // moves, clocks running, the history ring filled part-way.

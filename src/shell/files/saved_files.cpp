@@ -219,7 +219,7 @@ void savedGameFile(FileMode mode, Settings& s, Model& m, std::string_view folder
 }
 
 void deleteSavedGame(std::string_view folder) {
-  removeFile(pathInFolder(folder, savedGameFileName));
+  removeFile(folder, savedGameFileName);
 }
 
 }  // namespace velmox

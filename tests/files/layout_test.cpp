@@ -1,6 +1,7 @@
 // The three files byte for byte, their round trips, and files written by hand.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -56,6 +57,61 @@ TEST(SavedFilesLayout, WritingClampsThePauseAndLevelAfterTheFirstLine) {
   EXPECT_EQ(linesOf(dir.read("VELMOX.SET"))[0], " 1             2             0.5           0 ");
   EXPECT_EQ(s.level, 1);
   EXPECT_FLOAT_EQ(s.pauseSeconds, 0.5f);
+}
+
+std::string pauseText(float pause) {
+  NumberRecord r = NumberRecord::writer();
+  r.beginLine(LineKind::run);
+  r.number(pause);
+  return r.text();
+}
+
+TEST(SavedFilesLayout, EveryPauseTheGameSetsIsWrittenAsBefore) {
+  // Up and Down step the pause in tenths from 0.1 to 9.9; files written so far must read
+  // and compare the same.
+  for (int tenths = 1; tenths <= 99; ++tenths) {
+    const float pause = static_cast<float>(tenths) / 10.0f;
+    char before[32];
+    std::snprintf(before, sizeof before, " %.7g ", static_cast<double>(pause));
+    std::string decimal = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) decimal += "." + std::to_string(tenths % 10);
+    EXPECT_EQ(pauseText(pause), before);
+    EXPECT_EQ(pauseText(pause), " " + decimal + " ");
+  }
+}
+
+TEST(SavedFilesLayout, AnyPauseIsPlainDecimalOfAtMostSevenDigits) {
+  const struct {
+    float pause;
+    const char* text;
+  } cases[] = {
+      {1e-05f, " 0.00001 "},
+      {0.00009f, " 0.00009 "},
+      {0.0001f, " 0.0001 "},
+      {1.234567e-05f, " 0.00001234567 "},
+      {-2.5e-06f, "-0.0000025 "},
+      {0.0f, " 0 "},
+      {50.0f, " 50 "},
+      {9999999.0f, " 9999999 "},
+      {12345678.0f, " 12345680 "},
+      {1e10f, " 10000000000 "},
+      {3.0e38f, " 300000000000000000000000000000000000000 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(pauseText(c.pause), c.text);
+    NumberRecord r = NumberRecord::reader(c.text);
+    float back = -1;
+    EXPECT_TRUE(r.number(back));
+    EXPECT_FLOAT_EQ(back, c.pause);
+  }
+  // A pause a cut settings file left unclamped goes back out as read.
+  TempFolder dir;
+  dir.write("VELMOX.SET", "2 1 0.00001");
+  Settings s = startSettings();
+  settingsFile(FileMode::read, s, dir.path);
+  settingsFile(FileMode::write, s, dir.path);
+  EXPECT_EQ(linesOf(dir.read("VELMOX.SET"))[0], " 2             1             0.00001       0 ");
 }
 
 TEST(SavedFilesLayout, ScoresAreOneLineOfZones) {

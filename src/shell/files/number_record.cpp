@@ -1,8 +1,12 @@
 #include "shell/files/number_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace velmox {
 
@@ -47,6 +51,26 @@ bool parse(const char* text, std::size_t length, T& out) {
   if (ec != std::errc() || end != text + length || !std::isfinite(v)) return false;
   out = v;
   return true;
+}
+
+// A non-negative value rounded to 7 significant digits, in plain decimal: what %.7g writes
+// from 0.0001 up to 10^7 (so every pause the game sets reads as before), and the same
+// digits without an exponent outside that range.
+std::string plainDecimal(double v) {
+  char text[32];
+  if (!std::isfinite(v)) {
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+  }
+  std::snprintf(text, sizeof text, "%.6e", v);  // d.dddddde[+-]x
+  std::string digits = std::string(1, text[0]) + std::string(text + 2, 6);
+  const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+  digits.erase(std::max<std::size_t>(digits.find_last_not_of('0') + 1, 1));
+  if (exponent < 0)
+    return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  const auto point = static_cast<std::size_t>(exponent) + 1;
+  if (digits.size() <= point) return digits + std::string(point - digits.size(), '0');
+  return digits.substr(0, point) + "." + digits.substr(point);
 }
 
 }  // namespace
@@ -116,9 +140,7 @@ bool NumberRecord::number(double& v) {
 
 bool NumberRecord::number(float& v) {
   if (!reading_) {
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.7g", static_cast<double>(std::fabs(v)));
-    put(v < 0, digits);
+    put(v < 0, plainDecimal(std::fabs(static_cast<double>(v))));
     return true;
   }
   char buffer[numberTextLimit];

@@ -31,7 +31,7 @@ class NumberRecord {
   // Writing writes v as it stands and is always true.
   bool number(int16_t& v, int lo = INT16_MIN, int hi = INT16_MAX);
   bool number(double& v);  // written as a whole number
-  bool number(float& v);   // written with at most 7 significant digits
+  bool number(float& v);   // written in plain decimal, at most 7 significant digits
 
   // The text written so far.
   const std::string& text() const { return out_; }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "ai/computer_move.h"
@@ -21,9 +22,12 @@ bool chooseComputerMove(Search& s, BoardState& board) {
   if (st.searchInterrupted && st.interruptCode != 5) return false;
   // pauseSeconds is read on every pass: a change made meanwhile applies to this move. Past
   // midnight the difference is large and the wait ends.
-  while (!st.searchInterrupted &&
-         std::fabs(platform::timeOfDay(g.p) - st.searchStart) < g.s.pauseSeconds)
-    platform::idleWait(g.p);
+  for (;;) {
+    const double elapsed = std::fabs(platform::timeOfDay(g.p) - st.searchStart);
+    if (st.searchInterrupted || g.p.quitPending || elapsed >= g.s.pauseSeconds) break;
+    const double left = std::max(g.s.pauseSeconds - elapsed, platform::secondsToNextTick(g.p));
+    platform::idleWaitUntil(g.p, g.p.backend->monotonic() + left);
+  }
   st.searchInterrupted = 0;
   if (g.m.pendingMove[0] == 0) {
     copyPly(g.m, 1);

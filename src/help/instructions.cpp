@@ -59,15 +59,21 @@ bool openFile(const InstructionsViewer& v, std::string& text) {
   return !installed.empty() && readRegularFile(installed, text);
 }
 
-// Pending presses are dropped first, so only a key pressed for this page turns it.
+// Pending presses are dropped first, so only a key pressed for this page turns it. The
+// clock tick goes on meanwhile: it draws below the window. A quit closes the viewer.
 std::string waitForPageKey(platform::Platform& p) {
+  const bool tickAllowed = p.timerInHandler;
+  p.timerInHandler = true;
   platform::serviceEvents(p);
   platform::discardKeys(p);
-  for (;;) {
-    std::string key = platform::inkey(p);
-    if (!key.empty()) return key;
-    platform::idleWait(p);
+  std::string key;
+  while (key.empty()) {
+    if (p.quitPending) key = "\x1b";
+    if (key.empty()) key = platform::inkey(p);
+    if (key.empty()) platform::idleWait(p);
   }
+  p.timerInHandler = tickAllowed;
+  return key;
 }
 
 }  // namespace

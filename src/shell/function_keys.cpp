@@ -211,7 +211,9 @@ void quitDialog(Program& g) {
 
   platform::discardKeys(p);
   std::string key;
-  while ((key = platform::inkey(p)).empty()) platform::idleWait(p);
+  // A quit from outside while the question stands is its answer.
+  while ((key = platform::inkey(p)).empty() && !p.quitPending) platform::idleWait(p);
+  if (p.quitPending) key = "Y";
   if (isLowerLetter(key)) key = upperLetter(key);
   if (key == "\x04")
     s.debugLevel = static_cast<int16_t>(s.debugLevel + 1 == 3 ? 0 : s.debugLevel + 1);
@@ -221,6 +223,7 @@ void quitDialog(Program& g) {
     platform::setColour(screen, s.colText + s.colBright + 16, s.colBackground);
     platform::printText(screen, "QUIT");
     s.quitRequested = -1;
+    p.quitPending = true;  // every wait ends, so the match gets to where it ends
     if (!s.gameInProgress) exitProgram(g);
   } else {
     platform::printChar(screen, 'N');

@@ -1,5 +1,6 @@
 #include "shell/match.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -171,9 +172,9 @@ void waitForNextGame(Program& g) {
   while (remaining > 0) {
     if (!platform::inkey(p).empty()) break;
     remaining = 600 - std::fabs(timeOfDay(p) - start);
-    // Written again only when it changes: the same on screen, and a screen left alone
-    // costs nothing to keep.
-    const int count = static_cast<int>(std::max(remaining, 0.0));
+    // Rounded, as the "###" template shows it: 600 for the first half second, 0 for the
+    // last. Written again only when it changes: a screen left alone costs nothing to keep.
+    const int count = static_cast<int>(std::floor(std::max(remaining, 0.0) + 0.5));
     if (count != shown) {
       char text[8];
       std::snprintf(text, sizeof text, "%3d", count);
@@ -193,7 +194,10 @@ void waitForNextGame(Program& g) {
       remaining = 0;
     }
     if (s.quitRequested) exitProgram(g);
-    if (remaining > 0) platform::idleWait(p);
+    // Woken when the number shown changes, or the tick's next step when that is sooner.
+    const double untilChange =
+        std::max(std::min(remaining, remaining - (count - 0.5)), platform::secondsToNextTick(p));
+    if (remaining > 0) platform::idleWaitUntil(p, p.backend->monotonic() + untilChange);
   }
   mouseHide(g.game);
 }

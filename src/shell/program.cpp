@@ -33,14 +33,17 @@ void armHandlers(Program& g) {
   platform::Platform& p = g.platform;
   armFunctionKeys(g);
   platform::armTimer(p, 1.0, clockTick, &g.game);
-  // Ctrl-C, SIGTERM or a closed terminal end the run as a confirmed quit would, so a game
-  // in progress is saved.
-  p.quitHandler = [](void* context, int) {
+  // Ctrl-C, SIGTERM or a closed terminal end the run where a confirmed F1 quit would: a
+  // game in progress is saved between moves, never in the middle of one. Called anyway
+  // (overdue), the run ends where it stands.
+  p.quitHandler = [](void* context, int overdue) {
     Program& program = *static_cast<Program*>(context);
     program.settings.quitRequested = -1;
-    exitProgram(program);
+    program.platform.quitPending = true;
+    if (overdue || !program.settings.gameInProgress) exitProgram(program);
   };
   p.quitContext = &g;
+  p.quitTrap = 1;  // F1
 }
 
 void startUp(Program& g) {

@@ -68,6 +68,13 @@ void readYesNo(GameContext& g, std::string& answer) {
     answer.clear();
     while (answer.empty()) {
       platform::serviceEvents(g.p);
+      // A quit while the question stands leaves it unanswered: the caller's next look at
+      // quitRequested ends what it was doing.
+      if (g.s.quitRequested || g.p.quitPending) {
+        mouseHide(g);
+        answer = "N";
+        return;
+      }
       answer = platform::inkey(g.p);
       if (isLowerLetter(answer)) answer = upperLetter(answer);
       mouseShow(g);

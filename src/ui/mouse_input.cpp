@@ -53,7 +53,7 @@ void mouseWaitRelease(GameContext& g) {
   // after a wait that began on one of them is a chord, and the caller sees it at once.
   // A quit never waits for a release the device may have lost.
   const bool oneHeld = (g.s.mouseButtons & 3) != 3;
-  while (g.s.mouseButtons != 0 && !g.s.quitRequested) {
+  while (g.s.mouseButtons != 0 && !g.s.quitRequested && !g.p.quitPending) {
     mousePoll(g);
     if (g.s.mouseButtons == 0 || (oneHeld && (g.s.mouseButtons & 3) == 3)) return;
     platform::idleWait(g.p);

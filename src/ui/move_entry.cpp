@@ -95,6 +95,10 @@ Read readEdge(GameContext& g, int side, Field& field, int& result) {
         mouseHide(g);
         return Read::endEntry;
       }
+      if (g.s.quitRequested) {
+        mouseHide(g);
+        return Read::endEntry;  // the question was left by a quit, not answered
+      }
       key.assign(1, 'N');  // while a side letter is due, the answer names the north side
     }
 

@@ -1,5 +1,6 @@
 #include "util/util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -7,10 +8,16 @@
 
 namespace velmox {
 
-int attributeForeground(int attr) { return (attr / 128) * 16 + ((attr & 127) % 16); }
-int attributeBackground(int attr) { return (attr & 127) / 16; }
+int attributeForeground(int attr) {
+  return (attr / 128) * 16 + ((attr & 127) % 16);
+}
+int attributeBackground(int attr) {
+  return (attr & 127) / 16;
+}
 
-int16_t isLowerLetter(std::string_view text) { return flag(text >= "a" && text <= "z"); }
+int16_t isLowerLetter(std::string_view text) {
+  return flag(text >= "a" && text <= "z");
+}
 
 std::string upperLetter(std::string_view text) {
   if (text.empty()) return {};
@@ -35,31 +42,48 @@ int centreColumn(std::string_view text) {
 int gridScreenRow(const Model& m, int r) {
   int offset;
   switch (m.boardRows) {
-    case 6: offset = 0; break;
-    case 5: offset = 2; break;
-    case 4: offset = 4; break;
-    default: return 0;
+    case 6:
+      offset = 0;
+      break;
+    case 5:
+      offset = 2;
+      break;
+    case 4:
+      offset = 4;
+      break;
+    default:
+      return 0;
   }
   return m.boardTop + 3 * (r - 1) + offset;
 }
 
-int gridScreenColumn(const Model& m, int c) { return m.boardLeft + 4 * (c - 1); }
+int gridScreenColumn(const Model& m, int c) {
+  return m.boardLeft + 4 * (c - 1);
+}
 
 int displayRow(const Model& m, const Settings& s, int r) {
   return s.whiteHomeAtBottom ? m.boardRows + 1 - r : r;
 }
 
-int displayColumn(int c) { return c; }
+int displayColumn(int c) {
+  return c;
+}
 
-int16_t isValidEdge(const Model& m, int e) { return flag(e >= 1 && e <= m.edgeCount); }
+int16_t isValidEdge(const Model& m, int e) {
+  return flag(e >= 1 && e <= m.edgeCount);
+}
 
 int16_t isComputerSide(const Settings& s, int side) {
   return flag(side >= 1 && side <= 2 && s.playerType[side] == 2);
 }
 
-int16_t bothSidesComputer(const Settings& s) { return isComputerSide(s, 1) & isComputerSide(s, 2); }
+int16_t bothSidesComputer(const Settings& s) {
+  return isComputerSide(s, 1) & isComputerSide(s, 2);
+}
 
-int16_t isDecidedScore(int plyBest1) { return flag(std::abs(plyBest1) == 32767); }
+int16_t isDecidedScore(int plyBest1) {
+  return flag(std::abs(plyBest1) == 32767);
+}
 
 int16_t isUndecidedFirstPass(int plyBest1, int searchDepth) {
   return flag(!isDecidedScore(plyBest1) && searchDepth == 1);
@@ -67,14 +91,22 @@ int16_t isUndecidedFirstPass(int plyBest1, int searchDepth) {
 
 void waitSeconds(platform::Platform& p, double seconds) {
   const double start = platform::timeOfDay(p);
-  // The absolute difference ends a pause that runs across midnight at once.
-  while (std::fabs(platform::timeOfDay(p) - start) < seconds) platform::idleWait(p);
+  for (;;) {
+    // The absolute difference ends a pause that runs across midnight at once.
+    const double elapsed = std::fabs(platform::timeOfDay(p) - start);
+    if (elapsed >= seconds || p.quitPending) return;
+    // Woken at midnight too, where the difference jumps and the pause ends.
+    const double toMidnight = 86400.0 - platform::timeOfDay(p);
+    const double left =
+        std::max(std::min(seconds - elapsed, toMidnight), platform::secondsToNextTick(p));
+    platform::idleWaitUntil(p, p.backend->monotonic() + left);
+  }
 }
 
 void waitForKey(platform::Platform& p) {
   platform::serviceEvents(p);
   platform::discardKeys(p);
-  while (platform::inkey(p).empty()) platform::idleWait(p);
+  while (platform::inkey(p).empty() && !p.quitPending) platform::idleWait(p);
 }
 
 }  // namespace velmox

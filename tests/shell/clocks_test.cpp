@@ -145,7 +145,7 @@ class Ticking : public ::testing::Test {
   // Waits by the virtual clock, which a pause across midnight would not (it ends there).
   void runFor(double seconds) {
     const double until = w.hp.backend.elapsed() + seconds;
-    while (w.hp.backend.elapsed() < until) platform::idleWait(w.hp.p);
+    while (w.hp.backend.elapsed() < until) platform::idleWaitUntil(w.hp.p, until);
   }
 
   UiWorld w;
@@ -231,7 +231,7 @@ TEST_F(Ticking, AStalledProcessGetsOneSecondNotTheTimeItMissed) {
   runFor(1.5);
   const double before = w.s.gameTime;
   w.hp.backend.advance(30.0);  // as after Ctrl-Z and fg
-  platform::idleWait(w.hp.p);
+  platform::serviceEventsNow(w.hp.p);
   EXPECT_EQ(w.s.gameTime, before + 1);
 }
 

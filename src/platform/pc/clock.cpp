@@ -18,6 +18,11 @@ double timeOfDay(Platform& p) {
   return std::floor(t * ticksPerSecond) / ticksPerSecond;
 }
 
+double secondsToNextTick(Platform& p) {
+  const double t = p.backend->timeOfDay() * ticksPerSecond;
+  return (std::floor(t) + 1 - t) / ticksPerSecond;
+}
+
 std::string timeText(Platform& p) {
   const long seconds = static_cast<long>(timeOfDay(p));
   char text[16];

@@ -1,13 +1,17 @@
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/pc/mouse.h"
 #include "platform/pc/platform.h"
+#include "platform/sound/speaker.h"
 
 namespace velmox::platform {
 namespace {
 
-// How long one pass of a waiting loop blocks on input.
-constexpr int idleWaitMs = 10;
+// The longest sleep of a waiting loop with nothing due: a safety net, not a clock.
+constexpr double longestIdleSeconds = 1.0;
+constexpr double blinkPhaseSeconds = 0.25;
 constexpr int eventBatch = 32;
 
 // Marks a handler as running for its whole extent, exceptions included, and makes the
@@ -65,7 +69,9 @@ void pump(Platform& p, int waitMs) {
           mouseReport(p, e.buttons, e.row, e.col);
           break;
         case InputKind::quit:
+          if (!p.quitSignalled) p.quitSignalledAt = p.backend->monotonic();
           p.quitSignalled = true;
+          p.quitPending = true;
           break;
       }
     }
@@ -75,20 +81,45 @@ void pump(Platform& p, int waitMs) {
   p.serviceCalls = 0;
 }
 
-void runQuit(Platform& p) {
+// Where a confirmed quit would take effect: between handlers, with the quit key live.
+// Past the grace time it takes effect wherever the program is, so that a state that does
+// not end its waits cannot keep the program from ending.
+void deliverQuit(Platform& p) {
+  if (!p.quitHandler) {
+    p.quitDelivered = true;
+    throw QuitRequested{};
+  }
+  const bool live =
+      !p.inHandler && (p.quitTrap == 0 || p.keyTraps[p.quitTrap].state == TrapState::enabled);
+  const bool overdue = p.lastPoll - p.quitSignalledAt > quitGraceSeconds;
+  if (!live && !overdue) return;
   p.quitDelivered = true;
-  if (!p.quitHandler) throw QuitRequested{};
   HandlerScope scope(p);
-  p.quitHandler(p.quitContext, 0);
+  p.quitHandler(p.quitContext, live ? 0 : 1);
 }
 
 bool timerDue(const Platform& p) {
   return p.timer.enabled && p.timer.handler && p.lastPoll >= p.timer.nextDue;
 }
 
+void runTimer(Platform& p) {
+  Timer& t = p.timer;
+  // After a long stall (a suspended process) the timer fires once, not once per second missed.
+  t.nextDue = p.lastPoll >= t.nextDue + t.intervalSeconds ? p.lastPoll + t.intervalSeconds
+                                                          : t.nextDue + t.intervalSeconds;
+  const bool allowed = p.timerInHandler;
+  p.timerInHandler = false;  // the tick never runs inside itself
+  HandlerScope scope(p);
+  t.handler(t.context, 0);
+  p.timerInHandler = allowed;
+}
+
 void dispatch(Platform& p) {
-  if (p.quitSignalled && !p.quitDelivered) runQuit(p);
-  if (p.inHandler) return;
+  if (p.quitSignalled && !p.quitDelivered) deliverQuit(p);
+  if (p.inHandler) {
+    if (p.timerInHandler && timerDue(p)) runTimer(p);
+    return;
+  }
   while (p.trapCount > 0) {
     const int trap = p.trapQueue[p.trapHead];
     p.trapHead = (p.trapHead + 1) % trapQueueSize;
@@ -98,14 +129,14 @@ void dispatch(Platform& p) {
     HandlerScope scope(p);
     t.handler(t.context, trap);
   }
-  if (timerDue(p)) {
-    Timer& t = p.timer;
-    // After a long stall (a suspended process) the timer fires once, not once per second missed.
-    t.nextDue = p.lastPoll >= t.nextDue + t.intervalSeconds ? p.lastPoll + t.intervalSeconds
-                                                            : t.nextDue + t.intervalSeconds;
-    HandlerScope scope(p);
-    t.handler(t.context, 0);
-  }
+  if (timerDue(p)) runTimer(p);
+}
+
+bool screenBlinks(const TextScreen& screen) {
+  for (int r = 0; r < screenRows; ++r)
+    for (int c = 0; c < screenCols; ++c)
+      if (screen.cells[r][c].attr & 0x80) return true;
+  return false;
 }
 
 void dropQueuedTraps(Platform& p, int trap) {
@@ -136,10 +167,25 @@ void serviceEventsNow(Platform& p) {
 }
 
 void idleWait(Platform& p) {
+  idleWaitUntil(p, std::numeric_limits<double>::infinity());
+}
+
+void idleWaitUntil(Platform& p, double due) {
   pump(p, 0);
   dispatch(p);
   p.backend->present(p.screen, true);
-  pump(p, idleWaitMs);
+  const double now = p.backend->monotonic();
+  double wake = std::min(due, now + longestIdleSeconds);
+  if (p.timer.enabled && p.timer.handler) wake = std::min(wake, p.timer.nextDue);
+  wake = std::min(wake, nextSoundChange(p));
+  if (screenBlinks(p.screen))
+    wake = std::min(wake, (std::floor(now / blinkPhaseSeconds) + 1) * blinkPhaseSeconds);
+  if (p.quitSignalled && !p.quitDelivered)
+    wake = std::min(wake, p.quitSignalledAt + quitGraceSeconds);
+  // At least a millisecond: a caller whose moment has come ends its loop, and one that
+  // does not must not spin.
+  const int ms = static_cast<int>(std::ceil(std::max(wake - now, 0.0) * 1000.0));
+  pump(p, std::max(ms, 1));
   dispatch(p);
 }
 

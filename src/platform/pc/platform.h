@@ -79,11 +79,20 @@ struct Platform {
   bool inHandler = false;
   bool quitSignalled = false;  // the device asked the program to end (Ctrl-C, hang-up)
   bool quitDelivered = false;  // the quit handler ran, or QuitRequested was thrown
-  // Called once when the device asks the program to end; when not set, the event service
-  // throws QuitRequested instead. It may run while another handler waits, since that one
-  // might never return (a dialog waiting for a key).
+  // A quit is under way, from the device or confirmed by the player: every wait ends at
+  // once, so that the program reaches the place where it ends.
+  bool quitPending = false;
+  double quitSignalledAt = 0.0;  // monotonic
+  // Called once when the device asks the program to end, as a confirmed press of quitTrap
+  // would act: so only while that key is live and no other handler runs (the handlers'
+  // waits end at once meanwhile). which is 1 when it is called anyway, because the quit
+  // has waited longer than quitGraceSeconds. When not set, the event service throws
+  // QuitRequested instead.
   EventHandler quitHandler = nullptr;
   void* quitContext = nullptr;
+  int quitTrap = 0;  // 0: any time
+  // The running handler lets the clock tick run meanwhile (it draws elsewhere).
+  bool timerInHandler = false;
 
   // Cheap path of the event service: the backend is polled only every pollStride calls
   // or when a wait asks for it. A poll of a terminal costs about a microsecond and the
@@ -105,9 +114,14 @@ void initPlatform(Platform& p, Backend& backend);
 void serviceEvents(Platform& p);
 // The same, polling the backend at once (a single check outside a loop).
 void serviceEventsNow(Platform& p);
-// One pass of a waiting loop: serves events, sends the screen, then blocks on input for
-// a few milliseconds (the headless backend moves its virtual clock instead).
+// One pass of a waiting loop: serves events, sends the screen, then sleeps until input
+// comes or the next thing is due: the clock tick, the end of the sounding note, the next
+// blink phase, or due (monotonic seconds), at most a second (the headless backend moves
+// its virtual clock instead).
 void idleWait(Platform& p);
+void idleWaitUntil(Platform& p, double due);
+// A quit from the device, as quitTrap's handler would take it: once that key is live.
+constexpr double quitGraceSeconds = 0.5;
 
 // Key reading without waiting: "", one character, or "\0" + scan code.
 std::string inkey(Platform& p);
@@ -121,6 +135,8 @@ void enableTimer(Platform& p, bool on);
 
 // Clock: seconds since midnight at the 18.2 Hz tick, and as hh:mm:ss.
 double timeOfDay(Platform& p);
+// Real seconds until timeOfDay next changes.
+double secondsToNextTick(Platform& p);
 std::string timeText(Platform& p);
 
 // Sends the screen now (before a long computation or at exit).

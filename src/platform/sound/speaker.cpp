@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "platform/pc/platform.h"
@@ -174,11 +175,17 @@ int notesQueued(Platform& p) {
 void waitForQueue(Platform& p) {
   for (;;) {
     Speaker* s = p.speaker;
-    if (s == nullptr) return;
+    if (s == nullptr || p.quitPending) return;
     advance(*s, now(p));
     if (s->count == 0) return;
     idleWait(p);
   }
+}
+
+double nextSoundChange(Platform& p) {
+  const Speaker* s = p.speaker;
+  if (s == nullptr || s->count == 0) return std::numeric_limits<double>::infinity();
+  return s->headStart + s->queue[s->head].seconds;
 }
 
 SoundDriver activeSoundDriver(const Platform& p) {

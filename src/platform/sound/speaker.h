@@ -53,8 +53,10 @@ void sound(Platform& p, double frequency, double ticks);
 void play(Platform& p, std::string_view tune);
 // Notes still queued (not counting the one sounding); 0 once a tune has finished.
 int notesQueued(Platform& p);
-// Waits, serving events, until the queue is empty.
+// Waits, serving events, until the queue is empty or a quit is pending.
 void waitForQueue(Platform& p);
+// When the sounding note ends (monotonic seconds), or infinity when the queue is empty.
+double nextSoundChange(Platform& p);
 
 // The driver in use (silent when no speaker is open).
 SoundDriver activeSoundDriver(const Platform& p);

@@ -16,7 +16,9 @@ struct Log {
   std::vector<int> ran;
   int depth = 0, maxDepth = 0;
   Platform* p = nullptr;
-  int waitsInside = 0;  // passes of a waiting loop the handler makes
+  int waitsInside = 0;       // passes of a waiting loop the handler makes
+  bool ignoresQuit = false;  // the loop goes on when a quit is pending
+  std::vector<double> at;    // when each ran (with p set)
 };
 
 void record(void* context, int which) {
@@ -24,7 +26,11 @@ void record(void* context, int which) {
   ++log.depth;
   log.maxDepth = std::max(log.maxDepth, log.depth);
   log.ran.push_back(which);
-  for (int i = 0; i < log.waitsInside; ++i) idleWait(*log.p);
+  if (log.p) log.at.push_back(log.p->backend->monotonic());
+  for (int i = 0; i < log.waitsInside; ++i) {
+    if (log.p->quitPending && !log.ignoresQuit) break;
+    idleWait(*log.p);
+  }
   --log.depth;
 }
 
@@ -34,7 +40,7 @@ void armAll(Platform& p, Log& log) {
 }
 
 void waitUntil(HeadlessPlatform& h, double elapsed) {
-  while (h.backend.elapsed() < elapsed) idleWait(h.p);
+  while (h.backend.elapsed() < elapsed) idleWaitUntil(h.p, elapsed);
 }
 
 const uint8_t trappedScans[trapKeyCount] = {0x3B,     0x3C,       0x3D,        0x3E,      0x3F,
@@ -181,7 +187,33 @@ TEST(EventService, AWaitMovesTheVirtualClockToTheNextScriptedEvent) {
   }
   EXPECT_EQ(k, "z");
   EXPECT_DOUBLE_EQ(h.backend.elapsed(), 300.0);
-  EXPECT_NEAR(passes, 30000, 1);  // 10 ms a pass: the program does not spin between them
+  EXPECT_NEAR(passes, 300, 1);  // nothing due: a pass a second, the program does not spin
+}
+
+// A wait sleeps until the first thing due, whatever it is, and no longer.
+TEST(EventService, AWaitSleepsUntilTheFirstThingDue) {
+  struct Case {
+    const char* what;
+    double timerInterval;  // 0: no timer
+    bool blinking;
+    double due;
+    double wokeAt;
+  } cases[] = {
+      {"nothing due", 0, false, 100.0, 1.0},         {"the caller's moment", 0, false, 0.3, 0.3},
+      {"the clock tick", 0.7, false, 100.0, 0.7},    {"the next blink phase", 0, true, 100.0, 0.25},
+      {"the earliest of them", 0.7, true, 0.1, 0.1},
+  };
+  for (const Case& c : cases) {
+    HeadlessPlatform h;
+    Log log;
+    if (c.timerInterval > 0) {
+      armTimer(h.p, c.timerInterval, record, &log);
+      enableTimer(h.p, true);
+    }
+    if (c.blinking) h.p.screen.cells[0][0].attr = 0x87;
+    idleWaitUntil(h.p, c.due);
+    EXPECT_NEAR(h.backend.elapsed(), c.wokeAt, 0.0011) << c.what;
+  }
 }
 
 TEST(EventService, KeysScriptedOnWaitArriveOneAWaitAfterADiscard) {
@@ -232,20 +264,45 @@ TEST(Quit, WithoutAHandlerTheServiceThrowsOnce) {
   EXPECT_NO_THROW(idleWait(h.p));  // the program's exit sequence may still wait
 }
 
-TEST(Quit, TheHandlerIsCalledOnceEvenInsideAnotherHandler) {
-  HeadlessPlatform h;
-  Log keyLog, quitLog;
-  keyLog.waitsInside = 50;
-  armAll(h.p, keyLog);
-  enableKeyTrap(h.p, 1);
-  h.p.quitHandler = record;
-  h.p.quitContext = &quitLog;
-  h.backend.pressKey(extendedKey(0x3B));
-  h.backend.pushQuit(0.1);
-  h.backend.pushQuit(0.2);
-  waitUntil(h, 1.0);
-  EXPECT_EQ(quitLog.ran, std::vector<int>{0});
-  EXPECT_TRUE(h.p.quitSignalled);
+// A quit from the device acts as a confirmed press of the quit key would: between
+// handlers, while that key is live, and every wait ends at once meanwhile.
+TEST(Quit, TakesEffectWhereTheQuitKeyWouldAndOnlyOnce) {
+  struct Case {
+    const char* what;
+    bool keySuspended;  // the quit key suspended until 0.4 s
+    bool handlerIgnoresQuit;
+    std::vector<int> calls;  // the quit handler's which: 0 in place, 1 overdue
+    double calledBy;
+  } cases[] = {
+      {"after the handler that was running, which ends its wait", false, false, {0}, 0.11},
+      {"once the quit key is live again", true, false, {0}, 0.41},
+      {"inside a handler that will not end its wait: when overdue", false, true, {1}, 0.61},
+  };
+  for (const Case& c : cases) {
+    HeadlessPlatform h;
+    Log keyLog, quitLog;
+    keyLog.waitsInside = 30;
+    keyLog.ignoresQuit = c.handlerIgnoresQuit;
+    armAll(h.p, keyLog);
+    enableKeyTrap(h.p, 2);
+    if (!c.keySuspended) enableKeyTrap(h.p, 1);
+    quitLog.p = &h.p;
+    h.p.quitHandler = record;
+    h.p.quitContext = &quitLog;
+    h.p.quitTrap = 1;
+    h.backend.pressKey(extendedKey(0x3C), 0.05);  // F2, whose handler waits
+    h.backend.pushQuit(0.1);
+    h.backend.pushQuit(0.2);
+    while (h.backend.elapsed() < 3.0) {
+      if (c.keySuspended && h.backend.elapsed() >= 0.4) enableKeyTrap(h.p, 1);
+      idleWaitUntil(h.p, std::min(3.0, h.backend.elapsed() + 0.01));
+    }
+    EXPECT_EQ(quitLog.ran, c.calls) << c.what;
+    ASSERT_FALSE(quitLog.at.empty()) << c.what;
+    EXPECT_LE(quitLog.at[0], c.calledBy) << c.what;
+    EXPECT_TRUE(h.p.quitPending) << c.what;
+    EXPECT_EQ(keyLog.maxDepth, 1) << c.what;
+  }
 }
 
 }  // namespace

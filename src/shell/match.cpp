@@ -111,6 +111,7 @@ void moveLoop(Program& g, BoardState& board) {
     platform::waitForQueue(g.platform);
 
     scoreSidesShown(g.game, board);
+    if (g.observer) g.observer->sidesScored(g);
     if (m.sideScore[m.sideToMove] == lostScore) {
       s.gameOver = -1;
       s.winner = static_cast<int16_t>(otherSide(m.sideToMove));
@@ -121,6 +122,7 @@ void moveLoop(Program& g, BoardState& board) {
     playTurn(g, board, aborted);
     if (s.gameOver) return;
     if (aborted) exitProgram(g);
+    if (g.observer) g.observer->moveMade(g);
     scoreSidesShown(g.game, board);
     m.sideToMove = static_cast<int16_t>(otherSide(m.sideToMove));
   }
@@ -145,10 +147,10 @@ void endGame(Program& g) {
   ++s.tally[s.winner];
   showTallies(g.game);
   tone(g, std::lround(1555 + 300 * nextRandom(g.rng)), 0.2);
-  writeScores(s);
+  writeScores(s, g.folder);
 
   platform::suspendKeyTrap(p, trapF5);
-  deleteSavedGame();
+  deleteSavedGame(g.folder);
   platform::enableKeyTrap(p, trapF5);
   platform::enableKeyTrap(p, trapF1);
 }
@@ -255,14 +257,15 @@ void playTurn(Program& g, BoardState& position, bool& aborted) {
 void runMatch(Program& g) {
   Settings& s = g.settings;
   s.resumedGame = 0;
-  savedGameFile(FileMode::read, s, g.model);
+  savedGameFile(FileMode::read, s, g.model, g.folder);
   s.tally[0] = s.tally[1] = s.tally[2] = 0;
-  readScores(s);
+  readScores(s, g.folder);
   s.gameNo = 0;
   for (;;) {
     startGame(g, g.model.gameBoard);
     moveLoop(g, g.model.gameBoard);
     endGame(g);
+    if (g.observer) g.observer->gameEnded(g);
     waitForNextGame(g);
   }
 }
@@ -273,9 +276,9 @@ void exitProgram(Program& g) {
   mouseHide(g.game);
   suspendFunctionKeys(g);
   platform::waitForQueue(p);
-  if (s.gameInProgress) savedGameFile(FileMode::write, s, g.model);
-  writeScores(s);
-  settingsFile(FileMode::write, s);
+  if (s.gameInProgress) savedGameFile(FileMode::write, s, g.model, g.folder);
+  writeScores(s, g.folder);
+  settingsFile(FileMode::write, s, g.folder);
   platform::setColour(p.screen, 7, 0);
   platform::setBorder(p.screen, 0);
   throw ProgramExit{};

@@ -71,7 +71,7 @@ void startUp(Program& g) {
   g.model = Model{};
 
   armHandlers(g);
-  settingsFile(FileMode::read, s);
+  settingsFile(FileMode::read, s, g.folder);
 }
 
 }  // namespace velmox

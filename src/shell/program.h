@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ai/search_helpers.h"
 #include "ai/search_state.h"
@@ -16,6 +17,21 @@
 
 namespace velmox {
 
+struct Program;
+
+// Told what the match does, for a caller that watches whole games; each call does nothing
+// unless overridden. An observer may end the run at a game's end by setting quitRequested,
+// as a confirmed quit would.
+struct MatchObserver {
+  virtual ~MatchObserver() = default;
+  // The sides were scored at the top of a move, before the side to move is found lost.
+  virtual void sidesScored(Program&) {}
+  // The side to move made its move on the game board, before the sides are scored again.
+  virtual void moveMade(Program&) {}
+  // The result is counted, the scores written and the saved game deleted.
+  virtual void gameEnded(Program&) {}
+};
+
 struct Program {
   platform::Platform platform;
   Settings settings;
@@ -29,6 +45,9 @@ struct Program {
   InstructionsViewer help;  // what the instructions viewer keeps between calls
   // Threads that share the computer's search; none unless the program starts them.
   std::unique_ptr<SearchHelpers> searchHelpers;
+  // Where the data files live; empty for the folder the program was started in.
+  std::string folder;
+  MatchObserver* observer = nullptr;
 };
 
 // Threads for the computer's search on this machine: its cores, up to four, or 1.

@@ -15,6 +15,18 @@
 
 #include "shell/program_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool slowBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool slowBuild = true;
+#else
+constexpr bool slowBuild = false;
+#endif
+#else
+constexpr bool slowBuild = false;
+#endif
+
 namespace velmox {
 namespace {
 
@@ -88,6 +100,8 @@ TEST(SelfPlayCommand, RecordsItWroteReplayWithoutDifference) {
 // Starts a long run with its scratch folders in scratch, sends SIGINT count times once the
 // first record is written, each a little after the one before, and returns how it ended.
 Result interrupted(int count, const std::string& scratch) {
+  // Games of a few tenths of a second, so that the second signal finds some under way.
+  const char* level = slowBuild ? "3" : "4";
   std::filesystem::remove("games.jsonl");
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -96,7 +110,7 @@ Result interrupted(int count, const std::string& scratch) {
     const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    ::execl(VELMOX_SELFPLAY_BINARY, VELMOX_SELFPLAY_BINARY, "--games", "100000", "--level", "4",
+    ::execl(VELMOX_SELFPLAY_BINARY, VELMOX_SELFPLAY_BINARY, "--games", "100000", "--level", level,
             "--size", "6x8", "--jobs", "2", "--out", "games.jsonl", static_cast<char*>(nullptr));
     ::_exit(127);
   }

@@ -2,136 +2,33 @@
 // clicked, the result, the next game, and the program's end.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <regex>
 #include <string>
-#include <thread>
-#include <utility>
-#include <vector>
 
-#include "engine/chain_search/chain_search.h"
-#include "engine/chains.h"
-#include "engine/setup.h"
 #include "support/terminal_cells.h"
+#include "support/terminal_game.h"
 #include "support/tmux_harness.h"
 
 namespace velmox {
 namespace {
 
+using testing::answer;
+using testing::atPrompt;
+using testing::lineStart;
+using testing::pause;
+using testing::quitWithF1;
+using testing::resultShown;
+using testing::ShownBoard;
+using testing::startFourByFourAtLevelOne;
 using testing::TmuxSession;
+using testing::upperRows;
+using testing::waitFor;
+using testing::whiteLine;
 
 std::string gameCommand() {
   return "cd \"$SESSION_DIR\" && env VELMOX_SOUND=silent SDL_AUDIODRIVER=dummy " VELMOX_BINARY;
-}
-
-void pause(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-bool waitFor(const std::function<bool()>& done, double seconds = 30) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    if (done()) return true;
-    pause(50);
-  }
-  return false;
-}
-
-// The 4 x 4 board as the terminal shows it: present edges bright cyan, protected ones
-// bright magenta, removed ones red on the red board.
-struct ShownBoard {
-  std::unique_ptr<Model> m = std::make_unique<Model>();
-  ShownBoard() {
-    m->boardRows = 4;
-    m->boardCols = 4;
-    buildGeometry(*m);
-  }
-  void read(TmuxSession& s) {
-    const auto cells = testing::parseCapture(s.capture(true));
-    m->protectedEdges[0] = 0;
-    for (int e = 1; e <= m->edgeCount; ++e) {
-      const int r = m->edgeNode[2][e], c = m->edgeNode[3][e];
-      const bool horizontal = m->edgeNode[1][e] == 1;
-      const int row = horizontal ? r : r + 1, col = horizontal ? c + 1 : c;
-      const testing::TerminalCell cell = cells.at(row - 1).at(col - 1);
-      const bool isProtected = cell.fg == 13;
-      m->plyBoard[1][e] = cell.fg == 14 || isProtected ? present : removed;
-      if (isProtected) m->protectedEdges[++m->protectedEdges[0]] = static_cast<int16_t>(e);
-    }
-  }
-  std::string describe() const {
-    std::string out = "present:";
-    for (int e = 1; e <= m->edgeCount; ++e)
-      if (m->plyBoard[1][e] == present)
-        out += " " + edgeName(*m, e) + (isProtected(*m, e) ? "*" : "");
-    return out;
-  }
-  // The first chain of the forced length, as screen cells a click on each edge would hit.
-  std::vector<std::pair<int, int>> clicks() {
-    move(false);
-    std::vector<std::pair<int, int>> at;
-    const MoveRecord& chain = m->plyMoves[1][1];
-    for (int k = 1; k <= chain[0]; ++k) {
-      const int e = chain[k], r = m->edgeNode[2][e], c = m->edgeNode[3][e];
-      at.emplace_back(m->edgeNode[1][e] == 1 ? std::pair{r, c + 2} : std::pair{r + 2, c});
-    }
-    return at;
-  }
-  // A legal move: the first chain of the forced length.
-  std::string move(bool withCommas) {
-    m->moveWidth = 46;
-    Random rng;
-    findChains(*m, rng, 1);
-    if (chainCount(m->plyMoves[1]) == 0) return {};
-    return moveText(*m, m->plyMoves[1][1].data(), withCommas);
-  }
-};
-
-constexpr int whiteLine = 6;  // above a 4-row board
-const std::string lineStart(35, ' ');
-
-// Rows 1 to 22 of a capture with colours: the clocks of rows 23 and 25 move on meanwhile.
-std::string upperRows(const std::string& captured) {
-  size_t end = 0;
-  for (int row = 0; row < 22; ++row) end = captured.find('\n', end) + 1;
-  return captured.substr(0, end);
-}
-
-bool atPrompt(TmuxSession& s) {
-  return s.row(whiteLine) == lineStart + "YOUR MOVE?";
-}
-bool resultShown(TmuxSession& s) {
-  return s.row(22).find("GAME NUMBER 1") != std::string::npos;
-}
-
-// A question drops keys typed before it is fully up, as a person would not type them.
-void answer(TmuxSession& s, const char* question, const char* key) {
-  ASSERT_TRUE(s.waitForText(question)) << s.capture();
-  pause(300);
-  s.sendLiteral(key);
-}
-
-// F1 and "y": the program ends with status 0.
-void quitWithF1(TmuxSession& s) {
-  s.sendKey("F1");
-  ASSERT_TRUE(s.waitForText("QUIT?")) << s.capture();
-  pause(300);
-  s.sendLiteral("y");
-  ASSERT_TRUE(s.waitForExit()) << s.capture();
-  EXPECT_EQ(s.exitStatus(), 0);
-}
-
-// Past the title into a 4 x 4 game at level 1.
-void startFourByFourAtLevelOne(TmuxSession& s) {
-  ASSERT_TRUE(s.waitForText("PRESS SPACE BAR TO BEGIN-")) << s.capture();
-  pause(300);
-  s.sendKey("Space");
-  answer(s, "NO. OF BOARD ROWS (4,5,6)?", "4");
-  answer(s, "NO. OF BOARD COLS (4,5,6,7,8)?", "4");
-  answer(s, "DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1");
 }
 
 // A click as the terminal reports it under TERM=screen: press and release of the left

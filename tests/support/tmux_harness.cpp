@@ -196,4 +196,11 @@ int TmuxSession::panePid() {
   return std::atoi(out.c_str());
 }
 
+std::string TmuxSession::paneFormat(const std::string& format) {
+  std::string out;
+  tmux({"display-message", "-p", format}, &out);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 }  // namespace velmox::testing

@@ -54,6 +54,9 @@ class TmuxSession {
   std::optional<int> exitStatus();
   // The pane's first process id (the sh running the command), or 0.
   int panePid();
+  // A tmux format expanded for the pane ("#{alternate_on}", "#{mouse_any_flag}"), with no
+  // line end; these show the modes the program left the terminal in.
+  std::string paneFormat(const std::string& format);
 
  private:
   int tmux(const std::vector<std::string>& args, std::string* out = nullptr);

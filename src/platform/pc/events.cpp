@@ -182,6 +182,7 @@ void idleWaitUntil(Platform& p, double due) {
     wake = std::min(wake, (std::floor(now / blinkPhaseSeconds) + 1) * blinkPhaseSeconds);
   if (p.quitSignalled && !p.quitDelivered)
     wake = std::min(wake, p.quitSignalledAt + quitGraceSeconds);
+  if (p.quitPending) wake = now;  // the caller's next look ends its wait
   // At least a millisecond: a caller whose moment has come ends its loop, and one that
   // does not must not spin.
   const int ms = static_cast<int>(std::ceil(std::max(wake - now, 0.0) * 1000.0));

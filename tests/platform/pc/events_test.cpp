@@ -281,7 +281,8 @@ TEST(Quit, TakesEffectWhereTheQuitKeyWouldAndOnlyOnce) {
   for (const Case& c : cases) {
     HeadlessPlatform h;
     Log keyLog, quitLog;
-    keyLog.waitsInside = 30;
+    // Passes of a millisecond or more once a quit is pending: a second's worth is overdue.
+    keyLog.waitsInside = c.handlerIgnoresQuit ? 1000 : 30;
     keyLog.ignoresQuit = c.handlerIgnoresQuit;
     armAll(h.p, keyLog);
     enableKeyTrap(h.p, 2);

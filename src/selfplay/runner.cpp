@@ -200,7 +200,7 @@ RunOutcome runGames(const RunSetup& setup, RunControl& control) {
     }
     facts.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (control.interrupts.load() >= 2 && setup.stopNow) {
-      facts.interrupted = true;
+      facts.interrupted = facts.stoppedAtOnce = true;
       // The games under way are left where they stand; their folders go with the process.
       std::error_code ignored;
       std::filesystem::remove_all(root, ignored);

@@ -157,10 +157,13 @@ std::string Summary::table(const RunFacts& f, bool byMove) const {
   if (f.replayDifferences > 0)
     t += format("replay        %lld games differ from their records\n",
                 static_cast<long long>(f.replayDifferences));
-  t +=
-      format("resources     file descriptors %d -> %d, threads %d -> %d, scratch files left %lld\n",
-             f.fdsBefore, f.fdsAfter, f.threadsBefore, f.threadsAfter,
-             static_cast<long long>(f.scratchLeft));
+  if (f.stoppedAtOnce)
+    t += "resources     not counted: the games under way were left where they stood\n";
+  else
+    t += format(
+        "resources     file descriptors %d -> %d, threads %d -> %d, scratch files left %lld\n",
+        f.fdsBefore, f.fdsAfter, f.threadsBefore, f.threadsAfter,
+        static_cast<long long>(f.scratchLeft));
   auto mib = [](int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
   t += "resident      ";
   if (f.rssAfter100 > 0) t += format("after game 100 %.2f MiB, ", mib(f.rssAfter100));

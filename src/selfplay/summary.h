@@ -33,6 +33,7 @@ struct RunFacts {
   int jobs = 1;
   int64_t asked = 0;  // games the run was to play
   bool interrupted = false;
+  bool stoppedAtOnce = false;  // the resources were not counted again
   int64_t replayDifferences = 0;
   // Resources: at the start and the end, and the resident memory after games 100 and
   // 10,000 (0: not reached).

@@ -145,6 +145,7 @@ TEST(SelfPlayCommand, CtrlCOnceFinishesTheGamesUnderWayTwiceStopsAtOnce) {
   const Result twice = interrupted(2, scratch);
   EXPECT_EQ(twice.status, 130) << twice.out << twice.err;
   EXPECT_NE(twice.out.find("stopped at once"), std::string::npos) << twice.out;
+  EXPECT_NE(twice.out.find("resources     not counted"), std::string::npos) << twice.out;
 }
 
 }  // namespace

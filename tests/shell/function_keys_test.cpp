@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -200,6 +201,24 @@ TEST(FunctionKeys, SuspendedKeysAreDiscarded) {
   enableFunctionKeys(*f.g);
   platform::idleWait(f.g->platform);
   EXPECT_EQ(f.g->settings.level, 4);
+}
+
+// The clock tick draws below the instructions' window, so it goes on while they are open:
+// the game's clocks count the time spent reading.
+TEST(FunctionKeys, TheClockTicksWhileTheInstructionsAreOpen) {
+  ProgramFixture f;
+  std::ofstream(f.folder.path() / "VELMOX.DOC") << "INSTRUCTIONS\r\nA LINE\r\n";
+  Settings& s = f.g->settings;
+  s.gameInProgress = -1;
+  platform::enableTimer(f.g->platform, true);
+  const double before = s.gameTime;
+  f.backend.pressKey(platform::extendedKey(platform::scan::f1 + 4), 0.5);
+  f.backend.pressKey("\x1b", 6.6);  // the viewer's own key: it closes the window
+  while (f.backend.elapsed() < 7.0) platform::idleWaitUntil(f.g->platform, 7.0);
+  EXPECT_EQ(platform::inkey(f.g->platform), "") << "Esc was read by the viewer";
+  EXPECT_GE(s.gameTime - before, 6) << "a tick every second, the window open or not";
+  EXPECT_NE(platform::rowText(f.g->platform.screen, 25).find("10:00:07"), std::string::npos)
+      << platform::rowText(f.g->platform.screen, 25);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ using testing::samplesToTicks;
 using testing::toneRuns;
 
 constexpr double note64 = 0.0125;   // T255 L64: 5 units of 2.5 ms
-constexpr double waitStep = 0.010;  // the headless clock's step per idle wait
+// A waiting loop wakes when the sounding note ends, to the millisecond the backend waits in.
+constexpr double waitStep = 0.001;
 
 class SpeakerQueue : public ::testing::Test {
  protected:

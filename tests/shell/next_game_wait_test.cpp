@@ -1,0 +1,71 @@
+// The wait for the next game: its count of seconds as the player reads it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/device/headless.h"
+#include "platform/sound/speaker.h"
+#include "program_fixture.h"
+#include "shell/function_keys.h"
+#include "shell/match.h"
+#include "shell/program.h"
+
+namespace velmox {
+namespace {
+
+// Notes what row 21 shows at every poll once the wait has begun, and closes the terminal
+// a few seconds into it.
+class CountReader : public platform::HeadlessBackend {
+ public:
+  const platform::TextScreen* screen = nullptr;
+  double shownAt = -1;
+  std::vector<std::pair<double, int>> counts;  // seconds into the wait, the number shown
+  int pollInput(platform::InputEvent* out, int max, int waitMs) override {
+    const std::string row = platform::rowText(*screen, 21);
+    const size_t at = row.find("PRESS ANY KEY FOR NEXT GAME");
+    if (at != std::string::npos && row.size() > at + 27) {
+      if (shownAt < 0) {
+        shownAt = elapsed();
+        pushQuit(shownAt + 3.2);
+      }
+      counts.emplace_back(elapsed() - shownAt, std::atoi(row.c_str() + at + 27));
+    }
+    return HeadlessBackend::pollInput(out, max, waitMs);
+  }
+};
+
+TEST(NextGameWait, TheCountIsRoundedAsItsTemplateShowsIt) {
+  testing::InTempFolder folder;
+  CountReader backend;
+  auto g = std::make_unique<Program>();
+  backend.screen = &g->platform.screen;
+  platform::initPlatform(g->platform, backend);
+  platform::openSpeaker(g->platform, platform::SoundDriver::memory);
+  Settings& s = g->settings;
+  s.colorMode = -1;
+  s.soundOn = 0;
+  applyStartValues(s);
+  s.playerType[1] = s.playerType[2] = 2;
+  seedRandom(g->rng, 3);
+  armHandlers(*g);
+  enableFunctionKeys(*g);
+  backend.pressKey("4", 3), backend.pressKey("4", 6), backend.pressKey("1", 9);
+  EXPECT_THROW(runMatch(*g), ProgramExit);
+  platform::closeSpeaker(g->platform);
+
+  ASSERT_FALSE(backend.counts.empty()) << "the wait came";
+  for (const auto& [t, count] : backend.counts) {
+    // 600 for the first half second, then one less each second on the half.
+    const int expected = t < 0.5 ? 600 : 600 - static_cast<int>(t + 0.5);
+    if (std::abs(t - 0.5 - static_cast<int>(t)) < 0.06) continue;  // a tick of the clock either way
+    EXPECT_EQ(count, expected) << t << " s into the wait";
+  }
+  EXPECT_GE(backend.counts.back().first, 2.5) << "read across several seconds";
+}
+
+}  // namespace
+}  // namespace velmox

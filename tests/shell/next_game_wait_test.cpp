@@ -24,7 +24,7 @@ class CountReader : public platform::HeadlessBackend {
   const platform::TextScreen* screen = nullptr;
   double shownAt = -1;
   std::vector<std::pair<double, int>> counts;  // seconds into the wait, the number shown
-  int pollInput(platform::InputEvent* out, int max, int waitMs) override {
+  int pollInput(platform::InputEvent* out, int max, int waitMicros) override {
     const std::string row = platform::rowText(*screen, 21);
     const size_t at = row.find("PRESS ANY KEY FOR NEXT GAME");
     if (at != std::string::npos && row.size() > at + 27) {
@@ -34,7 +34,7 @@ class CountReader : public platform::HeadlessBackend {
       }
       counts.emplace_back(elapsed() - shownAt, std::atoi(row.c_str() + at + 27));
     }
-    return HeadlessBackend::pollInput(out, max, waitMs);
+    return HeadlessBackend::pollInput(out, max, waitMicros);
   }
 };
 

@@ -31,8 +31,8 @@ class ClosedWhen : public platform::HeadlessBackend {
   std::function<bool(bool waiting)> moment;
   double closedAt = -1;
   bool givenUp = false;
-  int pollInput(platform::InputEvent* out, int max, int waitMs) override {
-    if (closedAt < 0 && moment && moment(waitMs > 0)) {
+  int pollInput(platform::InputEvent* out, int max, int waitMicros) override {
+    if (closedAt < 0 && moment && moment(waitMicros > 0)) {
       closedAt = elapsed();
       pushQuit(elapsed());
     }
@@ -41,7 +41,7 @@ class ClosedWhen : public platform::HeadlessBackend {
       givenUp = true;
       pushQuit(elapsed());
     }
-    return HeadlessBackend::pollInput(out, max, waitMs);
+    return HeadlessBackend::pollInput(out, max, waitMicros);
   }
 };
 

@@ -30,8 +30,8 @@ class Backend {
   virtual void present(const TextScreen& screen, bool force) = 0;
 
   // Moves pending input into out (at most max events) and returns the count. Waits up to
-  // waitMs for input when none is pending (0: never waits).
-  virtual int pollInput(InputEvent* out, int max, int waitMs) = 0;
+  // waitMicros microseconds for input when none is pending (0: never waits).
+  virtual int pollInput(InputEvent* out, int max, int waitMicros) = 0;
 
   // Seconds since midnight, full precision (the platform quantises it to the clock tick).
   virtual double timeOfDay() = 0;

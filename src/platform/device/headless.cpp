@@ -79,7 +79,7 @@ std::string HeadlessBackend::shownRow(int row) const {
   return out;
 }
 
-int HeadlessBackend::pollInput(InputEvent* out, int max, int waitMs) {
+int HeadlessBackend::pollInput(InputEvent* out, int max, int waitMicros) {
   int n = 0;
   auto takeDue = [&] {
     while (n < max && !timed_.empty() && timed_.front().at <= now_) {
@@ -88,7 +88,7 @@ int HeadlessBackend::pollInput(InputEvent* out, int max, int waitMs) {
     }
   };
   takeDue();
-  if (n > 0 || waitMs <= 0) return n;
+  if (n > 0 || waitMicros <= 0) return n;
 
   ++waits_;
   if (!onWait_.empty()) {
@@ -97,7 +97,7 @@ int HeadlessBackend::pollInput(InputEvent* out, int max, int waitMs) {
     return n;
   }
   // Waiting: the clock jumps to the next scripted event when it falls inside the wait.
-  const double until = now_ + waitMs / 1000.0;
+  const double until = now_ + waitMicros / 1e6;
   if (!timed_.empty() && timed_.front().at <= until) {
     now_ = std::max(now_, timed_.front().at);
     takeDue();

@@ -46,7 +46,7 @@ class HeadlessBackend : public Backend {
   int waitCount() const { return waits_; }
 
   void present(const TextScreen& screen, bool force) override;
-  int pollInput(InputEvent* out, int max, int waitMs) override;
+  int pollInput(InputEvent* out, int max, int waitMicros) override;
   double timeOfDay() override { return start_ + now_; }
   double monotonic() override { return now_; }
   bool hasColour() const override { return colour_; }

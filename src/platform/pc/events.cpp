@@ -12,6 +12,7 @@ namespace {
 // The longest sleep of a waiting loop with nothing due: a safety net, not a clock.
 constexpr double longestIdleSeconds = 1.0;
 constexpr double blinkPhaseSeconds = 0.25;
+constexpr int shortestSleepMicros = 50;
 constexpr int eventBatch = 32;
 
 // Marks a handler as running for its whole extent, exceptions included, and makes the
@@ -54,10 +55,11 @@ void takeKey(Platform& p, const InputEvent& e) {
   }
 }
 
-// Moves the backend's pending input into the queues; waits up to waitMs when none is there.
-void pump(Platform& p, int waitMs) {
+// Moves the backend's pending input into the queues; waits up to waitMicros when none is
+// there.
+void pump(Platform& p, int waitMicros) {
   InputEvent events[eventBatch];
-  int n = p.backend->pollInput(events, eventBatch, waitMs);
+  int n = p.backend->pollInput(events, eventBatch, waitMicros);
   while (n > 0) {
     for (int i = 0; i < n; ++i) {
       const InputEvent& e = events[i];
@@ -182,11 +184,10 @@ void idleWaitUntil(Platform& p, double due) {
     wake = std::min(wake, (std::floor(now / blinkPhaseSeconds) + 1) * blinkPhaseSeconds);
   if (p.quitSignalled && !p.quitDelivered)
     wake = std::min(wake, p.quitSignalledAt + quitGraceSeconds);
-  if (p.quitPending) wake = now;  // the caller's next look ends its wait
-  // At least a millisecond: a caller whose moment has come ends its loop, and one that
-  // does not must not spin.
-  const int ms = static_cast<int>(std::ceil(std::max(wake - now, 0.0) * 1000.0));
-  pump(p, std::max(ms, 1));
+  // A caller whose moment has come ends its loop; one that does not must not spin.
+  if (p.quitPending) wake = now + 0.001;  // the caller's next look ends its wait
+  const int micros = static_cast<int>(std::ceil(std::max(wake - now, 0.0) * 1e6));
+  pump(p, std::max(micros, shortestSleepMicros));
   dispatch(p);
 }
 

@@ -86,7 +86,7 @@ class TerminalBackend final : public Backend {
   void close();
 
   void present(const TextScreen& screen, bool force) override;
-  int pollInput(InputEvent* out, int max, int waitMs) override;
+  int pollInput(InputEvent* out, int max, int waitMicros) override;
   double timeOfDay() override;
   double monotonic() override { return monotonicNow(); }
   bool hasColour() const override { return depth_ != ColourDepth::none; }
@@ -105,7 +105,7 @@ class TerminalBackend final : public Backend {
   void waitUntilLargeEnough(InputEvent* out, int max, int& n);
   void readTerminal();
   int takeDecoded(InputEvent* out, int max, int n, bool keys);
-  bool waitForInput(int waitMs);
+  bool waitForInput(int waitMicros);
 
   TerminalOptions options_;
   SCREEN* screen_ = nullptr;
@@ -375,9 +375,12 @@ int TerminalBackend::takeSignals(InputEvent* out, int max, int n) {
   return n;
 }
 
-bool TerminalBackend::waitForInput(int waitMs) {
+bool TerminalBackend::waitForInput(int waitMicros) {
   pollfd fd{STDIN_FILENO, POLLIN, 0};
-  const int r = poll(&fd, 1, waitMs);
+  // ppoll: a wait for the end of a sound or a tick is due to the microsecond, not the next
+  // millisecond.
+  const timespec wait{waitMicros / 1000000, (waitMicros % 1000000) * 1000L};
+  const int r = ppoll(&fd, 1, &wait, nullptr);
   if (r > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fd.revents & POLLIN)) {
     // The terminal went away without a hang-up signal: the same as one.
     signalState.hungUp = 1;
@@ -443,7 +446,7 @@ void TerminalBackend::waitUntilLargeEnough(InputEvent* out, int max, int& n) {
     werase(stdscr);
     mvwaddnstr(stdscr, LINES / 2, COLS > length ? (COLS - length) / 2 : 0, message, COLS);
     wrefresh(stdscr);
-    waitForInput(250);
+    waitForInput(250000);
     const int before = n;
     n = takeSignals(out, max, n);
     if (n > before) return;
@@ -457,12 +460,12 @@ void TerminalBackend::waitUntilLargeEnough(InputEvent* out, int max, int& n) {
   }
 }
 
-int TerminalBackend::pollInput(InputEvent* out, int max, int waitMs) {
+int TerminalBackend::pollInput(InputEvent* out, int max, int waitMicros) {
   if (!open_ || max <= 0) return 0;
   int n = takeSignals(out, max, 0);
   if (signalState.hungUp) {
-    if (n == 0 && waitMs > 0) {
-      const timespec pause{0, waitMs * 1000000L};
+    if (n == 0 && waitMicros > 0) {
+      const timespec pause{waitMicros / 1000000, (waitMicros % 1000000) * 1000L};
       nanosleep(&pause, nullptr);
     }
     return n;
@@ -473,15 +476,15 @@ int TerminalBackend::pollInput(InputEvent* out, int max, int waitMs) {
     readTerminal();
     n = takeDecoded(out, max, n, true);
   }
-  if (n == 0 && waitMs > 0) {
+  if (n == 0 && waitMicros > 0) {
     // An incomplete sequence waits no longer than its escape delay.
-    int ms = waitMs;
+    int micros = waitMicros;
     const double due = decoder_->deadline();
     if (due >= 0) {
-      const int left = static_cast<int>(std::ceil((due - monotonicNow()) * 1000.0));
-      ms = left < 0 ? 0 : left < ms ? left : ms;
+      const int left = static_cast<int>(std::ceil((due - monotonicNow()) * 1e6));
+      micros = left < 0 ? 0 : left < micros ? left : micros;
     }
-    waitForInput(ms);
+    waitForInput(micros);
     n = takeSignals(out, max, n);
     readTerminal();
     n = takeDecoded(out, max, n, true);

@@ -20,8 +20,8 @@ namespace {
 class RealClockBackend : public Backend {
  public:
   void present(const TextScreen&, bool) override {}
-  int pollInput(InputEvent*, int, int waitMs) override {
-    if (waitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+  int pollInput(InputEvent*, int, int waitMicros) override {
+    if (waitMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(waitMicros));
     return 0;
   }
   double timeOfDay() override { return monotonic(); }

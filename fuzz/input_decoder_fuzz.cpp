@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/terminal/input_decoder.h"
-#include "platform/terminal/key_table.h"
+#include "platform/terminal/input/input_decoder.h"
+#include "platform/terminal/input/key_table.h"
 
 using namespace velmox::platform;
 

@@ -22,8 +22,8 @@
 #include "platform/pc/screen.h"
 #include "platform/terminal/ascii_glyphs.h"
 #include "platform/terminal/cell_look.h"
-#include "platform/terminal/input_decoder.h"
-#include "platform/terminal/key_table.h"
+#include "platform/terminal/input/input_decoder.h"
+#include "platform/terminal/input/key_table.h"
 #include "platform/terminal/layout.h"
 #include "platform/terminal/signals.h"
 

@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "platform/device/backend.h"
-#include "platform/terminal/key_table.h"
+#include "platform/terminal/input/key_table.h"
 
 namespace velmox::platform {
 

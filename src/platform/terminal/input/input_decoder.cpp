@@ -1,4 +1,4 @@
-#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/input/input_decoder.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/input/input_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/key_table.h"
+#include "platform/terminal/input/key_table.h"
 
 namespace velmox::platform {
 namespace {

@@ -177,8 +177,9 @@ TEST(QuitFromOutside, AtEveryMomentEndsWithinASecondAndSavesAReachableState) {
               s.tally[0] + s.tally[1] + s.tally[2])
         << "the tallies written are the tallies counted";
     if (std::string_view(c.moment).starts_with("the end") ||
-        std::string_view(c.moment).starts_with("the wait"))
+        std::string_view(c.moment).starts_with("the wait")) {
       EXPECT_EQ(tallies.tally[0] + tallies.tally[1] + tallies.tally[2], 1) << "the game counted";
+    }
     if (!savedGame) continue;
 
     // Resumed, the saved game is where the game stands between two moves.

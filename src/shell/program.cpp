@@ -1,28 +1,19 @@
 #include "shell/program.h"
 
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
 #include <thread>
 
-#include "shell/banner.h"
-#include "shell/files/saved_files.h"
+#include "platform/sound/speaker.h"
+#include "platform/terminal/terminal.h"
 #include "shell/function_keys.h"
 #include "shell/match.h"
 #include "shell/panel/clocks.h"
-#include "shell/title.h"
-#include "ui/game_context.h"
-#include "ui/mouse_input.h"
+#include "shell/startup.h"
 
 namespace velmox {
-
-void detectDisplayAndSound(platform::Platform& p, const RunOptions& options, int16_t& colorMode,
-                           int16_t& soundOn) {
-  const bool monoAdapter = (p.equipmentByte & 0x30) == 0x30;
-  colorMode = monoAdapter ? 0 : -1;
-  if (options.monochrome) colorMode = 0;
-  if (options.colour) colorMode = -1;
-  p.screen.colourSignal = colorMode != 0;
-  ++p.screen.version;
-  soundOn = options.soundOff ? 0 : -1;
-}
 
 int searchThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
@@ -46,32 +37,48 @@ void armHandlers(Program& g) {
   p.quitTrap = 1;  // F1
 }
 
-void startUp(Program& g) {
-  auto& p = g.platform;
-  auto& s = g.settings;
-  platform::setColour(p.screen, 7, 0);
-  platform::setBorder(p.screen, 0);
-  platform::clearScreen(p.screen);
+int runProgram(int argc, char** argv) {
+  switch (infoRequest(argc, argv)) {
+    case InfoRequest::help:
+      std::fputs(usageText().c_str(), stdout);
+      return 0;
+    case InfoRequest::version:
+      std::fputs(versionText().c_str(), stdout);
+      return 0;
+    case InfoRequest::none:
+      break;
+  }
 
-  seedRandom(g.rng, static_cast<uint64_t>(platform::timeOfDay(p) * 18.2065));
-  s.debugLevel = 0;
-  s.gameInProgress = 0;
-  s.quitRequested = 0;
-  s.maxLevel = 9;
-  s.noMouse = g.options.noMouse ? -1 : 0;
-  detectDisplayAndSound(p, g.options, s.colorMode, s.soundOn);
+  auto g = std::make_unique<Program>();
+  g->options = parseRunOptions(commandTail(argc, argv));
+  if (const int threads = searchThreads(); threads > 1)
+    g->searchHelpers = std::make_unique<SearchHelpers>(threads);
 
-  showTitle(p, g.rng, s.colorMode != 0, s.soundOn != 0, bannerText);
-
-  GameContext& game = g.game;
-  mouseStart(game);
-
-  applyStartValues(s);
-  s.firstSide = static_cast<int16_t>(randomUpTo(g.rng, 2));
-  g.model = Model{};
-
-  armHandlers(g);
-  settingsFile(FileMode::read, s, g.folder);
+  std::string error;
+  std::string failure;
+  {
+    std::unique_ptr<platform::Backend> backend = platform::openTerminalBackend(error);
+    if (!backend) {
+      std::fprintf(stderr, "velmox: %s\n", error.c_str());
+      return 1;
+    }
+    platform::initPlatform(g->platform, *backend);
+    platform::openSpeaker(g->platform);
+    try {
+      startUp(*g);
+      runMatch(*g);
+    } catch (const ProgramExit&) {
+    } catch (const platform::QuitRequested&) {
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    platform::closeSpeaker(g->platform);
+  }  // the backend gives the terminal back here, before anything is printed
+  if (!failure.empty()) {
+    std::fprintf(stderr, "velmox: %s\n", failure.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace velmox

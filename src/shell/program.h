@@ -56,16 +56,12 @@ int searchThreads();
 // Thrown by the exit sequence once everything is saved: the program ends where it stands.
 struct ProgramExit {};
 
-// Colour or monochrome from the equipment byte and the letters, and the sound flag.
-void detectDisplayAndSound(platform::Platform& p, const RunOptions& options, int16_t& colorMode,
-                           int16_t& soundOn);
-
 // The fourteen keys and the clock tick armed (not yet enabled), and the end from outside
 // (Ctrl-C, SIGTERM, a closed terminal) routed through the exit sequence.
 void armHandlers(Program& g);
 
-// The start-up sequence on a platform already bound to its backend, up to the match:
-// title, mouse, start values, the key and clock handlers, the settings file.
-void startUp(Program& g);
+// One run of the game from the command line: options, terminal, sound, start-up and the
+// match. Returns the process exit status.
+int runProgram(int argc, char** argv);
 
 }  // namespace velmox

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/pc/platform.h"
-#include "shell/program.h"
+#include "shell/startup.h"
 
 namespace velmox {
 namespace {

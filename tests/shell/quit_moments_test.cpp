@@ -18,6 +18,7 @@
 #include "shell/function_keys.h"
 #include "shell/match.h"
 #include "shell/program.h"
+#include "shell/startup.h"
 
 namespace velmox {
 namespace {

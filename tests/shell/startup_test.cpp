@@ -1,10 +1,11 @@
+#include "shell/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/device/headless.h"
 #include "program_fixture.h"
-#include "shell/program.h"
 
 namespace velmox {
 namespace {

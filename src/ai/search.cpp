@@ -449,8 +449,7 @@ void PollSearchKeys(Search& s) {
     st.interruptCode = 1;
     if (g.m.pendingMove[0] != 0 && s.display.acceptBestMove()) st.interruptCode = 5;
     if (g.s.soundOn) {
-      platform::sound(g.p, 1666, 0.5);
-      platform::sound(g.p, 0, 0.1);
+      beep(g.p, 1666, 0.5);
       platform::waitForQueue(g.p);
     }
     st.searchInterrupted = -1;

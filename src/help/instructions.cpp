@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "help/screen_region.h"
-#include "platform/sound/speaker.h"
 #include "util/data_file.h"
+#include "util/util.h"
 
 namespace velmox {
 
@@ -19,12 +19,6 @@ constexpr int linesPerPage = windowHeight - 2;
 constexpr uint8_t fillCharacter = 219;
 constexpr std::string_view titleText = "INSTRUCTIONS";
 constexpr std::string_view footerText = "HIT SPACE BAR TO SCROLL, ESC TO EXIT";
-
-void tone(platform::Platform& p, const Settings& s, double frequency) {
-  if (!s.soundOn) return;
-  platform::sound(p, frequency, 0.5);
-  platform::sound(p, 0, 0.1);
-}
 
 void drawBar(platform::TextScreen& screen, const InstructionsViewer& v, int row,
              std::string_view text) {
@@ -128,7 +122,7 @@ void showInstructions(platform::Platform& p, const Settings& s, InstructionsView
     if (!open) {
       if (!openFile(v, text)) break;
       open = true;
-      tone(p, s, 2000);
+      if (s.soundOn) beep(p, 2000, 0.5);
     }
     LineReader file{text};
     // Empty at any opening ends the viewer: a file emptied while it was shown would
@@ -150,14 +144,14 @@ void showInstructions(platform::Platform& p, const Settings& s, InstructionsView
         leave = true;
         break;
       }
-      tone(p, s, 55);
+      if (s.soundOn) beep(p, 55, 0.5);
     }
     if (leave) break;
     open = false;  // after the last page the text starts again from the top
   }
 
   restoreScreenRegion(screen, windowTop, windowLeft, saved);
-  tone(p, s, 2000);
+  if (s.soundOn) beep(p, 2000, 0.5);
 }
 
 }  // namespace velmox

@@ -13,8 +13,6 @@
 namespace velmox {
 namespace {
 
-constexpr int trapF1 = 1, trapF3 = 3, trapF4 = 4, trapF5 = 5, trapF6 = 6, trapF9 = 9;
-
 void onTrap(void* context, int trap) {
   functionKey(*static_cast<Program*>(context), trap);
 }
@@ -41,12 +39,6 @@ class Drawing {
   ScreenState state_;
 };
 
-void tone(Program& g, double hz, double ticks) {
-  if (!g.settings.soundOn) return;
-  platform::sound(g.platform, hz, ticks);
-  platform::sound(g.platform, 0, 0.1);
-}
-
 float clampPause(float seconds) {
   if (seconds < 0.1f) return 0.1f;
   if (seconds > 9.9f) return 9.9f;
@@ -65,7 +57,8 @@ void sideColour(Program& g, int side) {
   Settings& s = g.settings;
   if (!s.colorMode) return;
   platform::Platform& p = g.platform;
-  for (int trap : {trapF6, trapF9, trapF3, trapF4}) platform::suspendKeyTrap(p, trap);
+  for (int trap : {platform::trapF6, platform::trapF9, platform::trapF3, platform::trapF4})
+    platform::suspendKeyTrap(p, trap);
   nextSideColour(s, g.rng, side);
   {
     Drawing drawing(g);
@@ -76,19 +69,20 @@ void sideColour(Program& g, int side) {
     showTallies(g.game);
     showPlayerTypes(g.game);
   }
-  for (int trap : {trapF6, trapF9, trapF3, trapF4}) platform::enableKeyTrap(p, trap);
+  for (int trap : {platform::trapF6, platform::trapF9, platform::trapF3, platform::trapF4})
+    platform::enableKeyTrap(p, trap);
 }
 
 void help(Program& g) {
   platform::Platform& p = g.platform;
-  platform::suspendKeyTrap(p, trapF5);
-  platform::suspendKeyTrap(p, trapF1);
+  platform::suspendKeyTrap(p, platform::trapF5);
+  platform::suspendKeyTrap(p, platform::trapF1);
   {
     Drawing drawing(g);
     showInstructions(g.platform, g.settings, g.help);
   }
-  platform::enableKeyTrap(p, trapF1);
-  platform::enableKeyTrap(p, trapF5);
+  platform::enableKeyTrap(p, platform::trapF1);
+  platform::enableKeyTrap(p, platform::trapF5);
 }
 
 }  // namespace
@@ -124,38 +118,38 @@ void nextSideColour(Settings& s, Random& rng, int side) {
 void functionKey(Program& g, int trap) {
   Settings& s = g.settings;
   switch (trap) {
-    case 1:
+    case platform::trapF1:
       quitDialog(g);
       break;
-    case 2: {
+    case platform::trapF2: {
       s.soundOn = static_cast<int16_t>(~s.soundOn);
       Drawing drawing(g);
       showF2(g.game);
       break;
     }
-    case 3:
+    case platform::trapF3:
       togglePlayer(g, white);
       break;
-    case 4:
+    case platform::trapF4:
       togglePlayer(g, black);
       break;
-    case 5:
+    case platform::trapF5:
       help(g);
       break;
-    case 6:
+    case platform::trapF6:
       sideColour(g, white);
       break;
-    case 9:
+    case platform::trapF9:
       sideColour(g, black);
       break;
-    case 7:
-    case 8: {
-      s.level = static_cast<int16_t>(s.level + (trap == 7 ? -1 : 1));
+    case platform::trapF7:
+    case platform::trapF8: {
+      s.level = static_cast<int16_t>(s.level + (trap == platform::trapF7 ? -1 : 1));
       Drawing drawing(g);
       showLevel(g.game);  // clamps into 1..maxLevel
       break;
     }
-    case 10: {
+    case platform::trapF10: {
       s.colBorder =
           s.colorMode ? static_cast<int16_t>(s.colBorder + 1 == 8 ? 0 : s.colBorder + 1) : 0;
       platform::setColour(g.platform.screen, s.colText, s.colBackground);
@@ -180,11 +174,11 @@ void quitDialog(Program& g) {
   Settings& s = g.settings;
   platform::Platform& p = g.platform;
   auto& screen = p.screen;
-  platform::suspendKeyTrap(p, trapF1);
-  platform::suspendKeyTrap(p, trapF5);
+  platform::suspendKeyTrap(p, platform::trapF1);
+  platform::suspendKeyTrap(p, platform::trapF5);
   const bool pointer = s.mouseVisible != 0;
   mouseHide(g.game);
-  tone(g, 1900, 1);
+  if (s.soundOn) beep(p, 1900, 1);
   ScreenState state;
   screenState(g.game, state, 1);
 
@@ -198,7 +192,7 @@ void quitDialog(Program& g) {
     for (int i = 0; i < width; ++i) platform::printChar(screen, 177);
   }
   platform::waitForQueue(p);
-  tone(g, 2000, 1);
+  if (s.soundOn) beep(p, 2000, 1);
   platform::waitForQueue(p);
 
   if (s.colorMode)
@@ -232,8 +226,8 @@ void quitDialog(Program& g) {
   for (int r = top; r <= bottom; ++r) platform::copyCellsIn(screen, r, left, width, saved[r - top]);
   screenState(g.game, state, 2);
   if (pointer) mouseShow(g.game);
-  platform::enableKeyTrap(p, trapF5);
-  platform::enableKeyTrap(p, trapF1);
+  platform::enableKeyTrap(p, platform::trapF5);
+  platform::enableKeyTrap(p, platform::trapF1);
 }
 
 }  // namespace velmox

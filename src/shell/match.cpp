@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ai/computer_move.h"
+#include "platform/pc/keys.h"
 #include "platform/sound/speaker.h"
 #include "shell/files/saved_files.h"
 #include "shell/function_keys.h"
@@ -21,14 +22,7 @@
 namespace velmox {
 namespace {
 
-constexpr int trapF1 = 1, trapF5 = 5, trapF7 = 7, trapF8 = 8;
 constexpr std::string_view endTune = "MBMLT255L64O3C>C<C>C<C>C<C>C<C";
-
-void tone(Program& g, double hz, double ticks) {
-  if (!g.settings.soundOn) return;
-  platform::sound(g.platform, hz, ticks);
-  platform::sound(g.platform, 0, 0.1);
-}
 
 // A number as the old PRINT wrote it into a text: a blank before a non-negative value.
 std::string signedText(double x) {
@@ -70,12 +64,12 @@ void startGame(Program& g, BoardState& board) {
   platform::locate(p.screen, 1, 69);
   drawBoard(g.game, board.data());
 
-  platform::suspendKeyTrap(p, trapF7);
-  platform::suspendKeyTrap(p, trapF8);
+  platform::suspendKeyTrap(p, platform::trapF7);
+  platform::suspendKeyTrap(p, platform::trapF8);
   if (askSetup) askLevel(g.game);
   showLevel(g.game);
-  platform::enableKeyTrap(p, trapF8);
-  platform::enableKeyTrap(p, trapF7);
+  platform::enableKeyTrap(p, platform::trapF8);
+  platform::enableKeyTrap(p, platform::trapF7);
 
   if (!s.resumedGame) {
     s.firstSide = static_cast<int16_t>(otherSide(s.firstSide));
@@ -104,10 +98,7 @@ void moveLoop(Program& g, BoardState& board) {
     if (s.quitRequested) exitProgram(g);
     showGameHeader(g.game);
     s.resumedGame = 0;
-    if (s.soundOn) {
-      platform::sound(g.platform, std::lround(100 + 10 * nextRandom(g.rng)), 0.5);
-      platform::sound(g.platform, 0, 0.1);
-    }
+    if (s.soundOn) beep(g.platform, std::lround(100 + 10 * nextRandom(g.rng)), 0.5);
     platform::waitForQueue(g.platform);
 
     scoreSidesShown(g.game, board);
@@ -131,7 +122,7 @@ void moveLoop(Program& g, BoardState& board) {
 void endGame(Program& g) {
   Settings& s = g.settings;
   platform::Platform& p = g.platform;
-  platform::suspendKeyTrap(p, trapF1);
+  platform::suspendKeyTrap(p, platform::trapF1);
   s.gameInProgress = 0;
   if (s.soundOn) platform::play(p, endTune);
 
@@ -146,13 +137,14 @@ void endGame(Program& g) {
   if (s.winner < 0) s.winner = 0;
   ++s.tally[s.winner];
   showTallies(g.game);
-  tone(g, std::lround(1555 + 300 * nextRandom(g.rng)), 0.2);
+  const long hz = std::lround(1555 + 300 * nextRandom(g.rng));  // drawn with the sound off too
+  if (s.soundOn) beep(p, hz, 0.2);
   writeScores(s, g.folder);
 
-  platform::suspendKeyTrap(p, trapF5);
+  platform::suspendKeyTrap(p, platform::trapF5);
   deleteSavedGame(g.folder);
-  platform::enableKeyTrap(p, trapF5);
-  platform::enableKeyTrap(p, trapF1);
+  platform::enableKeyTrap(p, platform::trapF5);
+  platform::enableKeyTrap(p, platform::trapF1);
 }
 
 void waitForNextGame(Program& g) {

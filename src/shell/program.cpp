@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/pc/keys.h"
 #include "platform/sound/speaker.h"
 #include "platform/terminal/terminal.h"
 #include "shell/function_keys.h"
@@ -34,7 +35,7 @@ void armHandlers(Program& g) {
     if (overdue || !program.settings.gameInProgress) exitProgram(program);
   };
   p.quitContext = &g;
-  p.quitTrap = 1;  // F1
+  p.quitTrap = platform::trapF1;
 }
 
 int runProgram(int argc, char** argv) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/pc/platform.h"
-#include "platform/sound/speaker.h"
 #include "shell/banner.h"
 #include "util/util.h"
 
@@ -57,10 +56,7 @@ void showTitle(platform::Platform& p, Random& rng, bool colorMode, bool soundOn,
 
   Spinner spinner;
   spinnerStep(p, rng, colorMode, spinner);
-  if (soundOn) {
-    platform::sound(p, 50, 0.1);
-    platform::sound(p, 0, 0.1);
-  }
+  if (soundOn) beep(p, 50, 0.1);
   platform::discardKeys(p);
 
   while (true) {

@@ -37,10 +37,7 @@ void makeMove(GameContext& g, BoardState& board, bool byComputer, int chosenScor
   applyPendingMove(m, board);
   if (isComputerSide(g.s, mover)) waitSeconds(g.p, g.s.pauseSeconds);
   platform::waitForQueue(g.p);
-  if (g.s.soundOn != 0) {
-    platform::sound(g.p, 155 + 4 * randomUpTo(g.rng, 10), 0.5);
-    platform::sound(g.p, 0, 0.1);
-  }
+  if (g.s.soundOn != 0) beep(g.p, 155 + 4 * randomUpTo(g.rng, 10), 0.5);
   drawBoard(g, board.data());
   recordPosition(m, board);
   platform::waitForQueue(g.p);

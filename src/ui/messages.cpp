@@ -45,18 +45,6 @@ void clearSideMessage(GameContext& g, int side) {
   showSideMessage(g, side, std::string(platform::screenCols - line.col + 1, ' '), 0);
 }
 
-}  // namespace velmox
-
-namespace velmox {
-
-namespace {
-
-void tone(GameContext& g, double frequency, double ticks) {
-  platform::sound(g.p, frequency, ticks);
-}
-
-}  // namespace
-
 void readYesNo(GameContext& g, std::string& answer) {
   auto& screen = g.p.screen;
   const int row = screen.cursorRow, col = screen.cursorCol;
@@ -104,10 +92,9 @@ void confirmResignOrAbort(GameContext& g, int kind) {
   const std::string question = std::string(kind == 1 ? "RESIGN" : "ABORT GAME") + " (Y/N)? ";
   showSideMessage(g, g.m.sideToMove, question, 1);
   if (g.s.soundOn) {
-    tone(g, 900, 1);
-    tone(g, 0, 0.5);
-    tone(g, 900, 0.5);
-    tone(g, 0, 0.1);
+    platform::sound(g.p, 900, 1);
+    platform::sound(g.p, 0, 0.5);
+    beep(g.p, 900, 0.5);
   }
   platform::waitForQueue(g.p);
   std::string answer;
@@ -125,10 +112,7 @@ void confirmAbortAndRestart(GameContext& g, std::string& answer) {
   std::string chars, attrs;
   saveLineCells(g, line.row, line.col, chars, attrs);
   showSideMessage(g, g.m.sideToMove, "ABORT GAME AND START ANOTHER (Y/N)? ", 1);
-  if (g.s.soundOn) {
-    tone(g, 1600, 1);
-    tone(g, 0, 0.1);
-  }
+  if (g.s.soundOn) beep(g.p, 1600, 1);
   platform::waitForQueue(g.p);
   readYesNo(g, answer);
   restoreLineCells(g, line.row, line.col, chars, attrs);

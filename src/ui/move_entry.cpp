@@ -157,10 +157,7 @@ void enterMove(GameContext& g, BoardState& position, bool& moved) {
     Field field{line.row, screen.cursorCol, screen.cursorCol};
     platform::setColour(screen, g.s.colText, g.s.colBackground);
     for (int x = field.start; x <= platform::screenCols; ++x) platform::printChar(screen, ' ');
-    if (g.s.soundOn) {
-      platform::sound(g.p, 100, 0.5);
-      platform::sound(g.p, 0, 0.1);
-    }
+    if (g.s.soundOn) beep(g.p, 100, 0.5);
     platform::waitForQueue(g.p);
     platform::discardKeys(g.p);
 
@@ -189,10 +186,7 @@ void enterMove(GameContext& g, BoardState& position, bool& moved) {
     if (!validateChain(m, 1, move.data())) continue;
 
     mouseHide(g);
-    if (g.s.soundOn) {
-      platform::sound(g.p, randomUpTo(g.rng, 4) * 8 + 49, 0.5);
-      platform::sound(g.p, 0, 0.1);
-    }
+    if (g.s.soundOn) beep(g.p, randomUpTo(g.rng, 4) * 8 + 49, 0.5);
     platform::waitForQueue(g.p);
     makeMove(g, position, false);
     moved = true;

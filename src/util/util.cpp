@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/pc/platform.h"
+#include "platform/sound/speaker.h"
 
 namespace velmox {
 
@@ -87,6 +88,11 @@ int16_t isDecidedScore(int plyBest1) {
 
 int16_t isUndecidedFirstPass(int plyBest1, int searchDepth) {
   return flag(!isDecidedScore(plyBest1) && searchDepth == 1);
+}
+
+void beep(platform::Platform& p, double frequency, double ticks) {
+  platform::sound(p, frequency, ticks);
+  platform::sound(p, 0, 0.1);
 }
 
 void waitSeconds(platform::Platform& p, double seconds) {

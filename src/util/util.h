@@ -43,6 +43,10 @@ int16_t bothSidesComputer(const Settings& s);
 int16_t isDecidedScore(int plyBest1);
 int16_t isUndecidedFirstPass(int plyBest1, int searchDepth);
 
+// A tone of frequency Hz for ticks clock ticks, then a tenth of a tick of silence, so that
+// the next tone is heard apart. Callers test soundOn first.
+void beep(platform::Platform& p, double frequency, double ticks);
+
 // Waits that serve function-key and timer events on every pass.
 void waitSeconds(platform::Platform& p, double seconds);
 void waitForKey(platform::Platform& p);

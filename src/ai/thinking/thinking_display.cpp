@@ -79,10 +79,7 @@ bool ThinkingDisplay::acceptBestMove() {
   flushCounter();
   const int asked = otherSide(g_.m.sideToMove);
   showSideMessage(g_, asked, "ACCEPT CURRENT BEST MOVE (Y/N)? ", 1);
-  if (g_.s.soundOn) {
-    platform::sound(g_.p, 1900, 1);
-    platform::sound(g_.p, 0, 0.1);
-  }
+  if (g_.s.soundOn) beep(g_.p, 1900, 1);
   platform::waitForQueue(g_.p);
   std::string answer;
   readYesNo(g_, answer);

@@ -19,6 +19,8 @@ inline std::string extendedKey(uint8_t scanCode) { return std::string{'\0', stat
 
 // Trapped keys 1..14: F1..F10, then Up, Left, Right, Down.
 constexpr int trapKeyCount = 14;
+constexpr int trapF1 = 1, trapF2 = 2, trapF3 = 3, trapF4 = 4, trapF5 = 5;
+constexpr int trapF6 = 6, trapF7 = 7, trapF8 = 8, trapF9 = 9, trapF10 = 10;
 constexpr int trapUp = 11, trapLeft = 12, trapRight = 13, trapDown = 14;
 // The trap number of an extended scan code, or 0 when the key is not trappable.
 int trapForScan(uint8_t scanCode);

@@ -126,10 +126,7 @@ void askLevel(GameContext& g) {
   for (;;) {
     answerColour(g);
     clearRow(g, 1);
-    if (g.s.soundOn) {
-      platform::sound(g.p, 432, 0.5);
-      platform::sound(g.p, 0, 0.1);
-    }
+    if (g.s.soundOn) beep(g.p, 432, 0.5);
     platform::locate(screen, 1, 1);
     platform::printText(screen, prompt);
     row = screen.cursorRow;

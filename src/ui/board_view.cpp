@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/board_position.h"
 #include "platform/pc/screen.h"
 #include "ui/messages.h"
 #include "util/util.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/board_position.h"
 #include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"
 #include "engine/moves.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/tables.h"
 #include "util/random.h"
 #include "util/settings.h"
 
@@ -30,13 +29,6 @@ int16_t digitInRange(std::string_view text, int lo, int hi);
 // 40.5 - floor(length / 2), ties to the even column.
 int centreColumn(std::string_view text);
 
-// Screen row of grid line r (1..boardRows+1) and column of grid line 1 or boardCols+1.
-int gridScreenRow(const Model& m, int r);
-int gridScreenColumn(const Model& m, int c);
-int displayRow(const Model& m, const Settings& s, int r);
-int displayColumn(int c);
-
-int16_t isValidEdge(const Model& m, int e);
 int16_t isComputerSide(const Settings& s, int side);
 int16_t bothSidesComputer(const Settings& s);
 // On the best score of the search's first ply and the depth under way.

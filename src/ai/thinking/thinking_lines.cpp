@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/board_position.h"
 #include "engine/chains.h"
 #include "platform/pc/screen.h"
 #include "ui/messages.h"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -26,11 +27,12 @@ bool writeAll(int fd, std::string_view data) {
 // Names differ between processes and calls, so two writers never share a temporary file.
 // A long name is cut so that the suffix still fits in a folder entry.
 std::string temporaryName(std::string_view name, unsigned attempt) {
-  static unsigned calls = 0;
+  // Games may write their files from several threads at once (the self-play runner).
+  static std::atomic<unsigned> calls = 0;
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   char suffix[48];
-  std::snprintf(suffix, sizeof suffix, ".%ld-%u-%u-%llx", static_cast<long>(::getpid()), ++calls,
-                attempt, static_cast<unsigned long long>(now) & 0xffffff);
+  std::snprintf(suffix, sizeof suffix, ".%ld-%u-%u-%llx", static_cast<long>(::getpid()),
+                calls.fetch_add(1) + 1, attempt, static_cast<unsigned long long>(now) & 0xffffff);
   return std::string(name.substr(0, 200)) + suffix;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/chain_search/chain_search.h"
-#include "support/chain_positions.h"
+#include "support/positions/chain_positions.h"
 
 namespace velmox {
 namespace {

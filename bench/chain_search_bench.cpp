@@ -6,8 +6,8 @@
 
 #include "engine/chain_search/chain_parts.h"
 #include "engine/chain_search/chain_search.h"
-#include "support/chain_positions.h"
-#include "support/literal_chains.h"
+#include "support/positions/chain_positions.h"
+#include "support/positions/literal_chains.h"
 
 namespace velmox {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/chains.h"
 #include "support/headless_platform.h"
 #include "reference/literal_search.h"
-#include "support/search_positions.h"
+#include "support/positions/search_positions.h"
 
 namespace velmox {
 namespace {

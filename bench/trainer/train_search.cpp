@@ -9,7 +9,7 @@
 #include "ai/search_display.h"
 #include "platform/device/headless.h"
 #include "platform/pc/platform.h"
-#include "support/search_positions.h"
+#include "support/positions/search_positions.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "selfplay/runner.h"
-#include "selfplay/signature.h"
+#include "selfplay/report/signature.h"
 #include "util/data_file.h"
 
 namespace {

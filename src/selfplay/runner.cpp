@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "selfplay/resources.h"
+#include "selfplay/report/resources.h"
 #include "util/random.h"
 
 namespace velmox::selfplay {

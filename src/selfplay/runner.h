@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "selfplay/game.h"
+#include "selfplay/game/game.h"
 #include "selfplay/options.h"
-#include "selfplay/summary.h"
+#include "selfplay/report/summary.h"
 
 namespace velmox::selfplay {
 

@@ -14,7 +14,7 @@
 #include "platform/pc/screen.h"
 #include "search_fixture.h"
 #include "support/game_fixture.h"
-#include "support/literal_chains.h"
+#include "support/positions/literal_chains.h"
 #include "ui/board_view.h"
 
 namespace velmox {

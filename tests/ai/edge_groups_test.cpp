@@ -15,7 +15,7 @@
 #include "engine/chain_search/chain_search.h"
 #include "engine/chain_search/edge_flood.h"
 #include "engine/moves.h"
-#include "support/chain_positions.h"
+#include "support/positions/chain_positions.h"
 
 namespace velmox {
 namespace {

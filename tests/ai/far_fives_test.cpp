@@ -12,7 +12,7 @@
 #include "ai/shortcuts/leaf_probe.h"
 #include "engine/chain_search/chain_search.h"
 #include "engine/moves.h"
-#include "support/chain_positions.h"
+#include "support/positions/chain_positions.h"
 
 namespace velmox {
 namespace {

@@ -10,9 +10,9 @@
 #include "ai/search_helpers.h"
 #include "engine/chains.h"
 #include "support/headless_platform.h"
-#include "support/literal_chains.h"
+#include "support/positions/literal_chains.h"
 #include "reference/literal_search.h"
-#include "support/search_positions.h"
+#include "support/positions/search_positions.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool slowBuild = true;

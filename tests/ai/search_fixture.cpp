@@ -1,7 +1,7 @@
 #include "search_fixture.h"
 
 #include "engine/moves.h"
-#include "support/chain_positions.h"
+#include "support/positions/chain_positions.h"
 
 namespace velmox::testing {
 

@@ -8,7 +8,7 @@
 #include "engine/chains.h"
 #include "engine/moves.h"
 #include "search_fixture.h"
-#include "support/search_positions.h"
+#include "support/positions/search_positions.h"
 
 namespace velmox {
 namespace {

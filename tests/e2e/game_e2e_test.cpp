@@ -7,9 +7,9 @@
 #include <regex>
 #include <string>
 
-#include "support/terminal_cells.h"
-#include "support/terminal_game.h"
-#include "support/tmux_harness.h"
+#include "support/terminal/terminal_cells.h"
+#include "support/terminal/terminal_game.h"
+#include "support/terminal/tmux_harness.h"
 
 namespace velmox {
 namespace {

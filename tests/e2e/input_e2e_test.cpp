@@ -15,8 +15,8 @@
 #include <tuple>
 #include <vector>
 
-#include "support/terminal_game.h"
-#include "support/tmux_harness.h"
+#include "support/terminal/terminal_game.h"
+#include "support/terminal/tmux_harness.h"
 
 namespace velmox {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "support/tmux_harness.h"
+#include "support/terminal/tmux_harness.h"
 
 namespace velmox {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "engine/chain_search/chain_parts.h"
 #include "engine/chains.h"
-#include "support/chain_positions.h"
-#include "support/literal_chains.h"
+#include "support/positions/chain_positions.h"
+#include "support/positions/literal_chains.h"
 
 namespace velmox {
 namespace {

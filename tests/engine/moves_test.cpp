@@ -12,7 +12,7 @@
 #include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"
 #include "engine/setup.h"
-#include "support/literal_chains.h"
+#include "support/positions/literal_chains.h"
 
 namespace velmox {
 namespace {

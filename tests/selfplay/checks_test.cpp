@@ -1,6 +1,6 @@
 // The per-move checks on small boards: each passes what the rules allow and names what
 // they do not.
-#include "selfplay/checks.h"
+#include "selfplay/game/checks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "engine/chain_search/chain_search.h"
 #include "engine/moves.h"
 #include "engine/setup.h"
-#include "selfplay/summary.h"
+#include "selfplay/report/summary.h"
 #include "shell/files/saved_files.h"
 #include "shell/program_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "selfplay/record.h"
+#include "selfplay/report/record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "selfplay/summary.h"
+#include "selfplay/report/summary.h"
 
 #include <algorithm>
 #include <cmath>

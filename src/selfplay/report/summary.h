@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "selfplay/record.h"
+#include "selfplay/report/record.h"
 
 namespace velmox::selfplay {
 

@@ -1,4 +1,4 @@
-#include "selfplay/signature.h"
+#include "selfplay/report/signature.h"
 
 #include <memory>
 

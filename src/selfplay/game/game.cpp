@@ -1,4 +1,4 @@
-#include "selfplay/game.h"
+#include "selfplay/game/game.h"
 
 #include <chrono>
 #include <exception>
@@ -9,7 +9,7 @@
 #include "engine/chains.h"
 #include "platform/device/headless.h"
 #include "platform/sound/speaker.h"
-#include "selfplay/checks.h"
+#include "selfplay/game/checks.h"
 #include "shell/files/saved_files.h"
 #include "shell/match.h"
 #include "shell/program.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "selfplay/record.h"
+#include "selfplay/report/record.h"
 
 namespace velmox::selfplay {
 

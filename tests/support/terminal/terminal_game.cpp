@@ -1,4 +1,4 @@
-#include "support/terminal_game.h"
+#include "support/terminal/terminal_game.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"
-#include "support/terminal_cells.h"
+#include "support/terminal/terminal_cells.h"
 
 namespace velmox::testing {
 

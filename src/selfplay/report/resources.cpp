@@ -1,4 +1,4 @@
-#include "selfplay/resources.h"
+#include "selfplay/report/resources.h"
 
 #include <unistd.h>
 

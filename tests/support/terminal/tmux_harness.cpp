@@ -1,4 +1,4 @@
-#include "support/tmux_harness.h"
+#include "support/terminal/tmux_harness.h"
 
 #include <fcntl.h>
 #include <spawn.h>

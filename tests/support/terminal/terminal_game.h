@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/setup.h"
-#include "support/tmux_harness.h"
+#include "support/terminal/tmux_harness.h"
 
 namespace velmox::testing {
 

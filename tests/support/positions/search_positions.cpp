@@ -1,8 +1,8 @@
-#include "support/search_positions.h"
+#include "support/positions/search_positions.h"
 
 #include "engine/chain_search/chain_search.h"
 #include "engine/moves.h"
-#include "support/chain_positions.h"
+#include "support/positions/chain_positions.h"
 
 namespace velmox {
 

@@ -1,4 +1,4 @@
-#include "support/chain_positions.h"
+#include "support/positions/chain_positions.h"
 
 #include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"

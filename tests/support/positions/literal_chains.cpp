@@ -1,4 +1,4 @@
-#include "support/literal_chains.h"
+#include "support/positions/literal_chains.h"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "support/terminal_cells.h"
+#include "support/terminal/terminal_cells.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "selfplay/checks.h"
+#include "selfplay/game/checks.h"
 
 #include <cstdio>
 #include <filesystem>

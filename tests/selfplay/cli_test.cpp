@@ -14,18 +14,7 @@
 #include <thread>
 
 #include "shell/program_fixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool slowBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool slowBuild = true;
-#else
-constexpr bool slowBuild = false;
-#endif
-#else
-constexpr bool slowBuild = false;
-#endif
+#include "support/slow_build.h"
 
 namespace velmox {
 namespace {

@@ -39,23 +39,11 @@ class CountReader : public platform::HeadlessBackend {
 };
 
 TEST(NextGameWait, TheCountIsRoundedAsItsTemplateShowsIt) {
-  testing::InTempFolder folder;
-  CountReader backend;
-  auto g = std::make_unique<Program>();
-  backend.screen = &g->platform.screen;
-  platform::initPlatform(g->platform, backend);
-  platform::openSpeaker(g->platform, platform::SoundDriver::memory);
-  Settings& s = g->settings;
-  s.colorMode = -1;
-  s.soundOn = 0;
-  applyStartValues(s);
-  s.playerType[1] = s.playerType[2] = 2;
-  seedRandom(g->rng, 3);
-  armHandlers(*g);
-  enableFunctionKeys(*g);
+  testing::MatchOn<CountReader> run(2, 3);
+  CountReader& backend = run.backend;
+  backend.screen = &run.g->platform.screen;
   backend.pressKey("4", 3), backend.pressKey("4", 6), backend.pressKey("1", 9);
-  EXPECT_THROW(runMatch(*g), ProgramExit);
-  platform::closeSpeaker(g->platform);
+  EXPECT_THROW(runMatch(*run.g), ProgramExit);
 
   ASSERT_FALSE(backend.counts.empty()) << "the wait came";
   for (const auto& [t, count] : backend.counts) {

@@ -90,4 +90,29 @@ struct ProgramFixture {
   double nextInput = 0.0;
 };
 
+// A match over a backend of the test's own (one that watches the program at its polls), in
+// a folder of its own: both sides of one player type, sound off, handlers armed.
+template <class TestBackend>
+struct MatchOn {
+  MatchOn(int players, uint64_t seed) {
+    platform::initPlatform(g->platform, backend);
+    platform::openSpeaker(g->platform, platform::SoundDriver::memory);
+    Settings& s = g->settings;
+    s.colorMode = -1;
+    s.soundOn = 0;
+    applyStartValues(s);
+    s.playerType[1] = s.playerType[2] = static_cast<int16_t>(players);
+    seedRandom(g->rng, seed);
+    armHandlers(*g);
+    enableFunctionKeys(*g);
+  }
+  ~MatchOn() { platform::closeSpeaker(g->platform); }
+  MatchOn(const MatchOn&) = delete;
+  MatchOn& operator=(const MatchOn&) = delete;
+
+  InTempFolder folder;
+  TestBackend backend;
+  std::unique_ptr<Program> g = std::make_unique<Program>();
+};
+
 }  // namespace velmox::testing

@@ -46,28 +46,13 @@ class ClosedWhen : public platform::HeadlessBackend {
   }
 };
 
-struct QuitRun {
-  InTempFolder folder;
-  ClosedWhen backend;
-  std::unique_ptr<Program> g = std::make_unique<Program>();
-
-  explicit QuitRun(int players) {
-    platform::initPlatform(g->platform, backend);
-    platform::openSpeaker(g->platform, platform::SoundDriver::memory);
-    Settings& s = g->settings;
-    s.colorMode = -1;
-    s.soundOn = 0;
-    applyStartValues(s);
-    s.playerType[1] = s.playerType[2] = static_cast<int16_t>(players);
-    s.pauseSeconds = 9.9f;
-    s.firstSide = 2;  // flipped at the start: WHITE moves first
-    seedRandom(g->rng, 11);
-    armHandlers(*g);
-    enableFunctionKeys(*g);
+struct QuitRun : testing::MatchOn<ClosedWhen> {
+  explicit QuitRun(int players) : MatchOn(players, 11) {
+    g->settings.pauseSeconds = 9.9f;
+    g->settings.firstSide = 2;  // flipped at the start: WHITE moves first
     // The instructions the viewer shows, so that it stays open.
     std::ofstream(folder.path() / "VELMOX.DOC") << "INSTRUCTIONS\r\nA LINE\r\n";
   }
-  ~QuitRun() { platform::closeSpeaker(g->platform); }
 
   bool shows(const char* text) const {
     for (int r = 1; r <= platform::screenRows; ++r)

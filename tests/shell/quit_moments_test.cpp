@@ -23,7 +23,6 @@
 namespace velmox {
 namespace {
 
-using testing::InTempFolder;
 
 // A headless terminal that is closed the first time the program polls it at the moment
 // the case looks for.

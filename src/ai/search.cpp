@@ -1,6 +1,7 @@
 #include "ai/search.h"
 
 #include "ai/evaluate.h"
+#include "ai/node_streams.h"
 #include "ai/search_helpers.h"
 #include "ai/search_steps.h"
 #include "ai/shortcuts/counted_moves.h"
@@ -46,7 +47,7 @@ bool cutsAtFirstMove(const Search& s, int p) {
 // The list of an inner node, on the usable edges noted at its entry.
 void listHere(Search& s, int p) {
   ++s.st.chainSearches;
-  findChainsOn(s.g.m, s.g.rng, p, s.st.usableAt[p], fiveKnownAt(s.st, p));
+  findChainsOn(s.g.m, s.st.rng, p, s.st.usableAt[p], fiveKnownAt(s.st, p));
 }
 
 // Where its first chain is read off the draws (the order of a small board is made faster
@@ -59,10 +60,10 @@ bool orderLater(const Search& s) {
 void listFirstChain(Search& s, int p) {
   Model& m = s.g.m;
   s.st.firstOnly[p] = true;
-  s.st.listAt[p] = s.g.rng.counter;
+  s.st.listAt[p] = s.st.rng;
   if (orderLater(s)) {
     ++s.st.chainSearches;
-    findFirstChainOn(m, s.g.rng, p, s.st.usableAt[p], fiveKnownAt(s.st, p));
+    findFirstChainOn(m, s.st.rng, p, s.st.usableAt[p], fiveKnownAt(s.st, p));
     return;
   }
   const int16_t width = m.moveWidth;
@@ -86,7 +87,7 @@ bool openStream(Search& s, int p) {
   if (st.plyHi[p] > 0 && s.g.m.edgeCount > smallBoardEdges) return false;
   // As for listFirstChain, nothing reads edgeOrder before it is shuffled afresh, and such
   // a node mostly reads its first entry alone: its order is made only if the walk goes far.
-  if (!openChainsOn(s.g.m, s.g.rng, p, st.streams[p], st.usableAt[p], fiveKnownAt(st, p),
+  if (!openChainsOn(s.g.m, s.st.rng, p, st.streams[p], st.usableAt[p], fiveKnownAt(st, p),
                     orderLater(s)))
     return false;
   ++st.chainSearches;
@@ -154,21 +155,21 @@ void scoreLeaf(Search& s, int p) {
   int known = -1;
   if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && m.moveWidth >= 1 &&
       (known = knownLeafLength(s, p)) >= 2) {
-    probeLeafOfLength(m, s.g.rng, known);
+    probeLeafOfLength(m, s.st.rng, known);
   } else if (st.shortcuts.leaf && st.shortcuts.leafFromGroups && s.g.s.debugLevel <= 0 &&
              m.moveWidth >= 1 && p >= 2 && st.nextGroupSize[p - 1] >= 0 && st.tryRemoved[p - 1]) {
-    probeLeafOfLength(m, s.g.rng, leafLengthByGroups(s, p));
+    probeLeafOfLength(m, s.st.rng, leafLengthByGroups(s, p));
   } else if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && m.moveWidth >= 1 && p >= 2 &&
              groupsGiveChains(m)) {
-    probeLeafOfLength(m, s.g.rng,
+    probeLeafOfLength(m, s.st.rng,
                       forcedLengthIn(m.chainIndex, st.usableAt[p - 1] & ~triedEdges(s, p - 1)));
-  } else if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && probeLeaf(m, s.g.rng, p)) {
+  } else if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && probeLeaf(m, s.st.rng, p)) {
     // Both counts are equal; probeLeaf leaves 1 or 0 in both, all Evaluate can tell apart.
   } else {
-    findChains(m, s.g.rng, p);
+    findChains(m, s.st.rng, p);
     m.mobility[side] = static_cast<int16_t>(chainCount(m.plyMoves[p]));
     m.plySide[p] = static_cast<int16_t>(otherSide(side));
-    findChains(m, s.g.rng, p);
+    findChains(m, s.st.rng, p);
     m.mobility[otherSide(side)] = static_cast<int16_t>(chainCount(m.plyMoves[p]));
     m.plySide[p] = static_cast<int16_t>(side);
   }
@@ -176,6 +177,22 @@ void scoreLeaf(Search& s, int p) {
   ++st.evalCount;
   serve(s);
   s.display.evaluationCounter();
+}
+
+// The node's stream, from the move that led to it (the edges it removed, or a listed move
+// that failed its check); a move left off the board leads to a child whose draws nothing reads.
+void enterStream(Search& s, int p) {
+  SearchState& st = s.st;
+  if (p == 1) {
+    st.path[1] = rootPath(st.searchKey, st.searchDepth);
+  } else {
+    const int q = p - 1;
+    const edgebits::Bits moved = st.tryRemoved[q]  ? st.triedMask[q]
+                                 : st.leftOff[q]   ? 0
+                                                   : edgesOf(s.g.m.plyMoves[q][st.tryIndex[q]]);
+    st.path[p] = pathAfter(st.path[q], moved);
+  }
+  st.rng = streamOf(st.path[p]);
 }
 
 // Helpers work only between a node's second move and the end of its loop, so that none
@@ -242,7 +259,7 @@ void searchMovesFrom(Search& s, int p, int first, bool firstServed) {
     // The same for a node that listed its first chain alone: it cuts after this move, but
     // its node line shows the whole list's count.
     if (st.firstOnly[p] && (s.g.s.debugLevel > 0 || s.display.tracing())) {
-      Random from{s.g.rng.seed, st.listAt[p]};
+      Random from = st.listAt[p];
       findChainsOn(m, from, p, st.usableAt[p]);
       st.firstOnly[p] = false;
       count = chainCount(m.plyMoves[p]);
@@ -275,6 +292,8 @@ void RunSearch(Search& s) {
   st.maxDepth = static_cast<int16_t>(levelDepth(st.searchLevel));
   m.moveWidth = static_cast<int16_t>(levelWidth(st.searchLevel));
   copyPly(m, 1);
+  st.searchKey = takeSearchKey(s.g.rng);
+  st.rng = streamOf(rootPath(st.searchKey, 0));
   listChains(s, 1);
   if (chainCount(m.plyMoves[1]) < 3) st.maxDepth = deepestSearch;
   if (st.maxDepth > deepestSearch) st.maxDepth = deepestSearch;
@@ -316,6 +335,7 @@ void SearchNode(Search& s) {
   serve(s);
   const int p = ++st.ply;
   fillInCountedTry(s, p - 1);
+  enterStream(s, p);
   st.leftOff[p] = false;
   copyPly(m, p);
   s.display.drawPly(p);

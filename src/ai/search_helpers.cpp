@@ -61,7 +61,7 @@ void SearchHelpers::beginNode(const Search& s, int p) {
   *rootModel_ = s.g.m;
   *rootState_ = s.st;
   rootSettings_ = s.g.s;
-  seed_ = s.g.rng.seed;
+  seed_ = s.st.rng.seed;
 }
 
 void SearchHelpers::stopAll() {
@@ -279,7 +279,7 @@ void addIn(Search& s, int p, const SubtreeResult& r) {
   st.chainSearches += r.chainSearches;
   st.tries += r.tries;
   st.evalCount += r.evalCount;
-  s.g.rng.counter = r.drawsAfter;
+  s.st.rng.counter = r.drawsAfter;
   st.plyScore[p + 1] = r.score;
   for (int k = p + 1; k < plyCount; ++k)
     if (r.bestLine[k][0] != -1) {
@@ -295,7 +295,7 @@ void addIn(Search& s, int p, const SubtreeResult& r) {
 
 void searchChildWithHelpers(Search& s, int p, int i, int count, ChildDraws& children) {
   SearchState& st = s.st;
-  const uint64_t start = s.g.rng.counter;
+  const uint64_t start = s.st.rng.counter;
   SubtreeResult& r = s.helpers->scratch;
   // While a helper finishes, the terminal is served and the keys read as the search would.
   auto poll = [&s, &st] {
@@ -309,7 +309,7 @@ void searchChildWithHelpers(Search& s, int p, int i, int count, ChildDraws& chil
     addIn(s, p, r);
   else
     SearchNode(s);
-  if (!st.searchInterrupted) children.took(s.g.rng.counter - start);
+  if (!st.searchInterrupted) children.took(s.st.rng.counter - start);
 }
 
 }  // namespace velmox

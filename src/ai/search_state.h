@@ -8,6 +8,7 @@
 #include "ai/shortcuts/group_memo.h"
 #include "engine/chain_search/chain_stream.h"
 #include "engine/tables.h"
+#include "util/random.h"
 
 namespace velmox {
 
@@ -89,12 +90,11 @@ struct GroupTable {
 // (writePendingLines, small_groups.h).
 struct PendingLine {
   bool pending = false;
-  uint64_t counter = 0;
+  uint64_t path = 0;  // the node's: its stream, and its children's
   edgebits::Bits usable = 0;
   int8_t length = 0;
   int16_t entry = 1;  // the line is this entry of the list, or the first of its child's list
   bool child = false;
-  uint64_t childCounter = 0;
   int8_t childLength = 0;
 };
 
@@ -118,6 +118,11 @@ struct SearchState {
   double searchStart = 0.0;
 
   int ply = 0;                             // the ply counter
+  // The search's key, each node's path (node_streams.h) from its entry on, and the stream
+  // of the node under way.
+  uint64_t searchKey = 0;
+  uint64_t path[plyCount] = {};
+  Random rng;
   edgebits::Bits usableAt[plyCount] = {};  // usableEdges at an inner node, from its entry on
   bool tryRemoved[plyCount] = {};          // the try at a ply removed its edges
   edgebits::Bits triedMask[plyCount] = {};  // and those edges, while it did
@@ -138,16 +143,16 @@ struct SearchState {
   bool streamed[plyCount] = {};         // the list at a ply is made as the tries reach it
   bool counted[plyCount] = {};          // the node at a ply tries moves it has not listed
   bool firstOnly[plyCount] = {};        // the node listed its first chain alone, from listAt
-  uint64_t listAt[plyCount] = {};       // the generator's counter where such a list began
+  Random listAt[plyCount] = {};         // the stream where such a list began
   int16_t countedMoves[plyCount] = {};  // how many the list as written holds there
   // A counting node that has taken its list's draws but made none of it: the list, when
-  // something needs it, is made from the generator's counter where those draws began.
+  // something needs it, is made from the stream where those draws began.
   bool unlisted[plyCount] = {};
-  uint64_t listDraws[plyCount] = {};
+  Random listDraws[plyCount] = {};
   // bestLine(p) is the first move of such a list, on the board noted with it, until it is
   // made (principalLines in search.h).
   bool bestUnmade[plyCount] = {};
-  uint64_t bestDraws[plyCount] = {};
+  Random bestDraws[plyCount] = {};
   edgebits::Bits bestBoard[plyCount] = {};
   bool leftOff[plyCount] = {};  // the try under way at a ply left its move off the board
   // A pre-leaf node's one group of five edges or more, its size, and the size of its next

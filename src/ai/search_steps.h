@@ -1,6 +1,7 @@
 // Steps the search and its exact shortcuts share.
 #pragma once
 
+#include "ai/node_streams.h"
 #include "ai/search.h"
 #include "engine/chain_search/chain_search.h"
 #include "platform/pc/platform.h"
@@ -52,9 +53,7 @@ void searchMovesFrom(Search& s, int p, int first, bool firstServed);
 
 // The edges of a move.
 inline edgebits::Bits edgesOf(const MoveRecord& move) {
-  edgebits::Bits edges = 0;
-  for (int k = 1; k <= move[0]; ++k) edges |= edgebits::bitOf(move[k]);
-  return edges;
+  return moveEdges(move);
 }
 
 // The edges the try under way at ply p removed; none for a try that failed or was left off.
@@ -81,7 +80,7 @@ inline bool fiveKnownAt(const SearchState& st, int p) {
 
 inline void listChains(Search& s, int p) {
   ++s.st.chainSearches;
-  findChains(s.g.m, s.g.rng, p);
+  findChains(s.g.m, s.st.rng, p);
 }
 
 // TryMove after its count and event service: the check, the hooks and the move made.

@@ -1,6 +1,7 @@
 #include "reference/literal_search.h"
 
 #include "ai/evaluate.h"
+#include "ai/node_streams.h"
 #include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"
 #include "engine/moves.h"
@@ -24,7 +25,7 @@ struct Literal {
 
   void list(int p) {
     ++st.chainSearches;
-    find(m, s.g.rng, p);
+    find(m, s.st.rng, p);
   }
 
   void node() {
@@ -33,6 +34,10 @@ struct Literal {
     s.display.takeTraceLevel(s.g.s.debugLevel);
     serve();
     const int p = ++st.ply;
+    // Its own stream, keyed by the moves that lead here.
+    st.path[p] = p == 1 ? rootPath(st.searchKey, st.searchDepth)
+                        : pathAfter(st.path[p - 1], moveEdges(m.plyMoves[p - 1][st.tryIndex[p - 1]]));
+    st.rng = streamOf(st.path[p]);
     copyPly(m, p);
     s.display.drawPly(p);
     list(p);
@@ -130,6 +135,8 @@ void runSearchLiteral(Search& s, ChainSearch chainSearch) {
   st.maxDepth = static_cast<int16_t>(st.searchLevel + 3);
   l.m.moveWidth = static_cast<int16_t>((st.searchLevel - 1) * 5 + 6);
   copyPly(l.m, 1);
+  st.searchKey = takeSearchKey(s.g.rng);
+  st.rng = streamOf(rootPath(st.searchKey, 0));
   l.list(1);
   if (chainCount(l.m.plyMoves[1]) < 3) st.maxDepth = 10;
   if (st.maxDepth > 10) st.maxDepth = 10;

@@ -1,5 +1,6 @@
 // The computer's search written step by step, without any shortcut: the oracle the fast
-// search is checked against. Same tables, same hooks, same draws.
+// search is checked against. Same tables, same hooks, same draws: one key from the game's
+// generator, then a stream of its own for each node, keyed by the moves that lead to it.
 #pragma once
 
 #include "ai/search.h"

@@ -50,12 +50,12 @@ bool countsMoves(Search& s, int p) {
   // length 5 (its five-sets are chains), so its list takes one shuffle's draws.
   st.unlisted[p] = st.shortcuts.unlistedFirst && st.plyHi[p - 1] <= 0;
   if (st.unlisted[p]) {
-    st.listDraws[p] = s.g.rng.counter;
-    skipRandom(s.g.rng, 2 * static_cast<uint64_t>(m.chainIndex.edgeCount));
+    st.listDraws[p] = s.st.rng;
+    skipRandom(s.st.rng, 2 * static_cast<uint64_t>(m.chainIndex.edgeCount));
     m.plyMoves[p][0][0] = 0;
     return true;
   }
-  openChainsOn(m, s.g.rng, p, st.streams[p], usable, fiveKnownAt(st, p));
+  openChainsOn(m, s.st.rng, p, st.streams[p], usable, fiveKnownAt(st, p));
   nextChain(m, p, st.streams[p]);
   return true;
 }
@@ -64,7 +64,7 @@ void makeCountedList(Search& s, int p) {
   SearchState& st = s.st;
   if (!st.unlisted[p]) return;
   // The draws were taken already: the list is made from a copy of the generator.
-  Random from{s.g.rng.seed, st.listDraws[p]};
+  Random from = st.listDraws[p];
   openChainsOn(s.g.m, from, p, st.streams[p], st.usableAt[p]);
   nextChain(s.g.m, p, st.streams[p]);
   st.unlisted[p] = false;
@@ -89,7 +89,7 @@ void makeUnmadeBest(Search& s) {
     std::memcpy(order, m.edgeOrder, sizeof order);
     const int16_t width = m.moveWidth;
     m.moveWidth = 1;
-    Random from{s.g.rng.seed, st.bestDraws[p]};
+    Random from = st.bestDraws[p];
     findChainsOn(m, from, p, st.bestBoard[p]);
     m.moveWidth = width;
     st.bestLine[p] = m.plyMoves[p][1];
@@ -158,7 +158,7 @@ void countCutChildren(Search& s, int children, uint32_t services, int pollSteps)
   st.leaves += k;
   st.chainSearches += 3 * k;
   st.evalCount += children;
-  skipRandom(s.g.rng, 6 * static_cast<uint64_t>(s.g.m.chainIndex.edgeCount) * k);
+  skipRandom(s.st.rng, 6 * static_cast<uint64_t>(s.g.m.chainIndex.edgeCount) * k);
   passQuietly(s, services, pollSteps);
   s.display.evaluationCounter();
 }
@@ -244,7 +244,7 @@ void passTryAndChild(Search& s, int p, Bits usable) {
   st.leftOff[p] = true;
   ++st.nodes;
   ++st.chainSearches;
-  skipRandom(s.g.rng, 2 * static_cast<uint64_t>(s.g.m.chainIndex.edgeCount));
+  skipRandom(s.st.rng, 2 * static_cast<uint64_t>(s.g.m.chainIndex.edgeCount));
   const int c = p + 1;
   st.usableAt[c] = usable;
   st.farFives[c].count = -1;
@@ -331,7 +331,7 @@ bool passCountingChild(Search& s, int p, int i) {
   if (moves < 2) return false;
   const uint32_t services = 2 + childServices * static_cast<uint32_t>(moves);
   const int c = p + 1;
-  st.listDraws[c] = s.g.rng.counter;
+  st.listDraws[c] = streamOf(pathAfter(st.path[p], moved));
   passTryAndChild(s, p, usable);
   noteUnmadeBest(st, c);
   countCutChildren(s, moves, services, 2 * moves);

@@ -124,11 +124,8 @@ bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
   const FiveFamily& family = st.fives[p];
   const Bits usable = st.usableAt[p];
   const int c = p + 1;
-  const auto n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   const auto leaves = static_cast<uint64_t>(width);
   const uint32_t services = childServices + leafServices * static_cast<uint32_t>(width);
-  // The child's list, then its child's, then two chain searches for each leaf.
-  const uint64_t restDraws = 2 * n * (1 + 2 * leaves);
   Run run;
   for (; i + run.children <= listed && run.services + services <= quiet; ++run.children) {
     const Bits move = edgesOf(m.plyMoves[p][i + run.children]);
@@ -140,7 +137,7 @@ bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
     // The child's first move from a copy of the generator, kept only if the child passes.
     // Where no certificate holds yet, one that holds for this move shows a chain of five
     // on the child's board too, so a move found on the claim of one is its first move.
-    Random from = s.g.rng;
+    Random from = streamOf(pathAfter(st.path[p], move));
     findFirstChainOn(m, from, c, usable & ~move, true);
     const Bits first = chainCount(m.plyMoves[c]) < 1 ? 0 : edgesOf(m.plyMoves[c][1]);
     const Bits both = move | first;
@@ -150,7 +147,6 @@ bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
       ++st.cutsMissed[p];
       break;
     }
-    s.g.rng.counter = from.counter + restDraws;
     st.bestLine[c] = m.plyMoves[c][1];
     run.add(2 + leaves, leaves, 2 + 2 * leaves, services, 2 + width);
   }
@@ -177,15 +173,15 @@ bool passOverCounting(Search& s, int p, int i, int listed, uint32_t quiet) {
   const FiveFamily& family = st.fives[p];
   const Bits usable = st.usableAt[p];
   const int c = p + 1, d = p + 2;
-  const auto n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   Run run;
   Bits lastBoard = 0;
-  uint64_t lastList = 0;
+  Random lastList;
   // A child with one move for its child takes the fewest services.
   for (; i + run.children <= listed && run.services + 4 + countedChildServices <= quiet;
        ++run.children) {
     const Bits move = edgesOf(m.plyMoves[p][i + run.children]);
-    Random from = s.g.rng;
+    const uint64_t childPath = pathAfter(st.path[p], move);
+    Random from = streamOf(childPath);
     findFirstChainOn(m, from, c, usable & ~move, true);
     if (chainCount(m.plyMoves[c]) < 1) {
       ++st.cutsMissed[p];
@@ -204,10 +200,8 @@ bool passOverCounting(Search& s, int p, int i, int listed, uint32_t quiet) {
     const uint32_t services = 4 + countedChildServices * static_cast<uint32_t>(moves);
     if (run.services + services > quiet) break;
     const auto k = static_cast<uint64_t>(moves);
-    lastList = from.counter;
+    lastList = streamOf(pathAfter(childPath, edgesOf(m.plyMoves[c][1])));
     lastBoard = board;
-    // d's list, then each of its children's list and leaf.
-    s.g.rng.counter = from.counter + 2 * n + 6 * n * k;
     st.bestLine[c] = m.plyMoves[c][1];
     run.add(2 + 2 * k, k, 2 + 3 * k, services, 2 + 2 * moves);
   }

@@ -16,7 +16,7 @@ void countLeavesDrawing(Search& s, int leaves, uint64_t draws) {
   st.leaves += k;
   st.chainSearches += 2 * k;
   st.evalCount += leaves;
-  skipRandom(s.g.rng, draws);
+  skipRandom(s.st.rng, draws);
   passQuietly(s, leafServices * static_cast<uint32_t>(leaves), leaves);
   // Sets the counter to be written at the next send; once is as many times.
   s.display.evaluationCounter();
@@ -98,7 +98,7 @@ int runLeaves(Search& s, int p, int count, const LeafLengths& lengths, bool reco
     ++st.leaves;
     serve(s);  // the leaf's node
     st.chainSearches += 2;
-    skipRandom(s.g.rng, leafDraws(m, length));
+    skipRandom(s.st.rng, leafDraws(m, length));
     st.plyScore[p + 1] = leafScore;
     ++st.evalCount;
     serve(s);

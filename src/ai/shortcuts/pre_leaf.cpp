@@ -351,11 +351,11 @@ bool settleBySets(Search& s, int p, const Groups& g) {
 // tries show their moves and the list's count, so they go on as written, on the list as
 // written, made now where the node only counted it, from the draws it took on entry
 // (listAt). Nothing read edgeOrder in between: the skipped listings leave it to the next.
-void goOnAsWritten(Search& s, int p, int next, bool listed, uint64_t listAt) {
+void goOnAsWritten(Search& s, int p, int next, bool listed, const Random& listAt) {
   if (next == 0) return;
   SearchState& st = s.st;
   if (!listed) {
-    Random from{s.g.rng.seed, listAt};
+    Random from = listAt;
     findChainsOn(s.g.m, from, p, st.usableAt[p]);
   }
   st.streamed[p] = st.counted[p] = st.unlisted[p] = st.firstOnly[p] = false;
@@ -373,11 +373,11 @@ void settleByList(Search& s, int p, const Groups& g) {
   const bool first = st.plyHi[p] <= 0;
   if (first) m.moveWidth = 1;
   ++st.chainSearches;
-  const uint64_t listAt = s.g.rng.counter;
+  const Random listAt = s.st.rng;
   // B, a group of five edges or more, holds every chain of five: a walk from an edge outside
   // it never reaches five, and one inside never leaves it, so the list on B alone is the
   // same, from the same draws.
-  findChainsOn(m, s.g.rng, p, g.largeGroup, true);
+  findChainsOn(m, s.st.rng, p, g.largeGroup, true);
   m.moveWidth = width;
   LeafLengths lengths;
   lengths.group = g.largeGroup;
@@ -463,7 +463,7 @@ bool settlePreLeaf(Search& s, int p) {
   if (smallMoves == 0) {
     // No chain: the search lists nothing, scores the node lost and tries no move.
     ++st.chainSearches;
-    skipRandom(s.g.rng, 2 * n * static_cast<uint64_t>(maxChainLength - 1));
+    skipRandom(s.st.rng, 2 * n * static_cast<uint64_t>(maxChainLength - 1));
     st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
     st.plyBest[p] = lostScore;
     st.plyScore[p] = lostScore;
@@ -484,14 +484,14 @@ bool settlePreLeaf(Search& s, int p) {
   else if (counts)
     listed = fivesHere(s, p, scanned ? &groups : nullptr);
   const bool full = !cut && listed == m.moveWidth;
-  const uint64_t listAt = s.g.rng.counter;
+  const Random listAt = s.st.rng;
   if (cut || full || counts) {
     // The node's own search takes 2n draws for each length from 5 down to its own.
     const int tried = maxChainLength + 1 - (nodeLength >= 2 ? nodeLength : 2);
-    skipRandom(s.g.rng, 2 * n * static_cast<uint64_t>(tried));
+    skipRandom(s.st.rng, 2 * n * static_cast<uint64_t>(tried));
     count = listed;
   } else {
-    findChainsOn(m, s.g.rng, p, st.usableAt[p]);
+    findChainsOn(m, s.st.rng, p, st.usableAt[p]);
     count = chainCount(m.plyMoves[p]);
   }
   LeafLengths lengths;

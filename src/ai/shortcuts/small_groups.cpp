@@ -162,11 +162,11 @@ Subtree twoAboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, i
 // search began, made on the last ply, which is free whenever a line is read. The chain
 // search plans it as the groups show it: below five edges the longest chain is the largest
 // group's size L, and a chain of L lies on the groups of that size alone, one per group.
-MoveRecord listedEntry(Model& m, uint64_t seed, uint64_t counter, int length, Bits usable,
-                       int entry) {
+MoveRecord listedEntry(Model& m, uint64_t path, int length, Bits usable, int entry) {
   const auto n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   const Bits live = groupsOfSize(m.chainIndex, usable, length);
-  Random rng{seed, counter + searchDraws(n, length) - 2 * n};
+  Random rng = streamOf(path);
+  skipRandom(rng, searchDraws(n, length) - 2 * n);
   int16_t order[maxEdges + 1];
   shuffle(rng, order, static_cast<int>(n));
   const Longest plan{length, live, true, usable};
@@ -238,13 +238,12 @@ bool settleSmallGroups(Search& s, int p) {
   st.fives[p].count = -1;
   st.fivesHanded[p] = 0;
   const SmallGroups here = smallGroupsOfSizes(ofSize);
-  const uint64_t start = s.g.rng.counter;
   // Made in place, only where a line is left: most nodes leave none.
   const auto pendingAt = [&](int q) -> PendingLine& {
     PendingLine& line = st.pendingLines[q];
     line = PendingLine{};
     line.pending = true;
-    line.counter = start;
+    line.path = st.path[p];
     line.usable = usable;
     line.length = static_cast<int8_t>(here.length);
     st.bestUnmade[q] = false;
@@ -255,12 +254,10 @@ bool settleSmallGroups(Search& s, int p) {
     PendingLine& line = pendingAt(p + 1);
     line.entry = static_cast<int16_t>(t.tried);
     line.child = true;
-    line.childCounter = start + drawsBeforeLast;
     Sizes after;
     sizesAfterMove(ofSize, after);
     line.childLength = static_cast<int8_t>(smallGroupsOfSizes(after).length);
   }
-  s.g.rng.counter = start + t.draws;
   st.tries += t.nodes;  // every node below is reached by a try
   st.nodes += t.nodes;
   st.leaves += t.leaves;
@@ -281,14 +278,13 @@ void writePendingLines(Search& s) {
     PendingLine& line = s.st.pendingLines[q];
     if (!line.pending) continue;
     line.pending = false;
-    const MoveRecord move =
-        listedEntry(m, s.g.rng.seed, line.counter, line.length, line.usable, line.entry);
+    const MoveRecord move = listedEntry(m, line.path, line.length, line.usable, line.entry);
     if (!line.child) {
       s.st.bestLine[q] = move;
       continue;
     }
     // The last child's board lacks the whole group its move took.
-    s.st.bestLine[q] = listedEntry(m, s.g.rng.seed, line.childCounter, line.childLength,
+    s.st.bestLine[q] = listedEntry(m, pathAfter(line.path, edgesOf(move)), line.childLength,
                                    line.usable & ~edgesOf(move), 1);
   }
 }

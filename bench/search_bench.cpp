@@ -1,6 +1,7 @@
 // The computer's search on fixed positions, levels 1 to 9: nodes, leaves, chain searches,
-// the move, its score and the generator's counter afterwards, and one signature over all
-// cases run, so that a change that alters any result shows at once.
+// the move, its score and the generator's counter afterwards (the search's key alone), and
+// one signature over all cases run, so that a change that alters any result shows at once.
+// Then whole games, computer against computer.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,8 +15,9 @@
 #include "ai/search.h"
 #include "ai/search_helpers.h"
 #include "engine/chains.h"
-#include "support/headless_platform.h"
+#include "engine/moves.h"
 #include "reference/literal_search.h"
+#include "support/headless_platform.h"
 #include "support/positions/search_positions.h"
 
 namespace velmox {
@@ -111,6 +113,50 @@ void runSearchCase(benchmark::State& state, const Position& pos, uint64_t setup,
   }
 }
 
+// A whole game from the opening of a set-up, the computer playing both sides at one level:
+// the thinking time of all its moves together (no pause between them). Its moves and their
+// count are the same on any number of threads.
+void playGame(benchmark::State& state, int rows, int cols, uint64_t setup, int level, int threads) {
+  std::unique_ptr<SearchHelpers> helpers;
+  if (threads > 1) helpers = std::make_unique<SearchHelpers>(threads);
+  auto m = std::make_unique<Model>();
+  auto st = std::make_unique<SearchState>();
+  auto start = makeSearchPosition(rows, cols, setup, 0, setup * 1000 + 7);
+  Settings settings;
+  settings.level = static_cast<int16_t>(level);
+  settings.soundOn = 0;
+  SearchDisplay display;
+  int moves = 0;
+  uint64_t game = 0xcbf29ce484222325ull;
+  int64_t evals = 0;
+  for (auto _ : state) {
+    *m = *start;
+    Random rng;
+    seedRandom(rng, setup);
+    moves = 0;
+    evals = 0;
+    for (;;) {
+      loadPlies(*m, m->gameBoard);
+      *st = SearchState{};
+      testing::HeadlessPlatform hp;
+      GameContext g{hp.p, settings, *m, rng};
+      Search s{g, *st, display, helpers.get()};
+      m->pendingMove[0] = 0;
+      RunSearch(s);
+      evals += st->evalCount;
+      if (m->pendingMove[0] == 0) break;
+      for (int k = 1; k <= m->pendingMove[0]; ++k)
+        game = (game ^ static_cast<uint64_t>(m->pendingMove[k])) * 0x100000001b3ull;
+      applyPendingMove(*m, m->gameBoard);
+      m->sideToMove = static_cast<int16_t>(otherSide(m->sideToMove));
+      ++moves;
+    }
+  }
+  state.counters["moves"] = moves;
+  state.counters["evals"] = static_cast<double>(evals);
+  state.counters["game"] = static_cast<double>(game & 0xFFFFFFFFFFFFull);
+}
+
 void reportSignature(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(signature);
   char text[32];
@@ -134,10 +180,9 @@ const bool registered = [] {
                                      })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        // The same with one helper thread, at the two levels the goals name, and with the
-        // three the game starts on a machine of four cores or more, at level 9.
-        for (int threads : {2, 4}) {
-          if (pos.plies >= 15 || !(level == 9 || (level == 6 && threads == 2))) continue;
+        // The same with helper threads, at the two levels the goals name.
+        for (int threads : {2, 4, 8}) {
+          if (pos.plies >= 15 || !(level == 9 || (level == 6 && threads <= 4))) continue;
           benchmark::RegisterBenchmark(
               (name + "/threads" + std::to_string(threads)).c_str(),
               [&pos, setup, level, cap, name, threads](benchmark::State& s) {
@@ -157,6 +202,13 @@ const bool registered = [] {
               ->Iterations(1)
               ->Unit(benchmark::kMillisecond);
       }
+  for (int threads : {1, 4})
+    benchmark::RegisterBenchmark(
+        ("BM_Game/6x8/level9/setup1/threads" + std::to_string(threads)).c_str(),
+        [threads](benchmark::State& s) { playGame(s, 6, 8, 1, 9, threads); })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   benchmark::RegisterBenchmark("BM_Search/signature", reportSignature)->Iterations(1);
   return true;
 }();

@@ -155,15 +155,15 @@ void scoreLeaf(Search& s, int p) {
   int known = -1;
   if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && m.moveWidth >= 1 &&
       (known = knownLeafLength(s, p)) >= 2) {
-    probeLeafOfLength(m, s.st.rng, known);
+    probeLeafOfLength(m, known);
   } else if (st.shortcuts.leaf && st.shortcuts.leafFromGroups && s.g.s.debugLevel <= 0 &&
              m.moveWidth >= 1 && p >= 2 && st.nextGroupSize[p - 1] >= 0 && st.tryRemoved[p - 1]) {
-    probeLeafOfLength(m, s.st.rng, leafLengthByGroups(s, p));
+    probeLeafOfLength(m, leafLengthByGroups(s, p));
   } else if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && m.moveWidth >= 1 && p >= 2 &&
              groupsGiveChains(m)) {
-    probeLeafOfLength(m, s.st.rng,
+    probeLeafOfLength(m,
                       forcedLengthIn(m.chainIndex, st.usableAt[p - 1] & ~triedEdges(s, p - 1)));
-  } else if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && probeLeaf(m, s.st.rng, p)) {
+  } else if (st.shortcuts.leaf && s.g.s.debugLevel <= 0 && probeLeaf(m, p)) {
     // Both counts are equal; probeLeaf leaves 1 or 0 in both, all Evaluate can tell apart.
   } else {
     findChains(m, s.st.rng, p);
@@ -187,9 +187,9 @@ void enterStream(Search& s, int p) {
     st.path[1] = rootPath(st.searchKey, st.searchDepth);
   } else {
     const int q = p - 1;
-    const edgebits::Bits moved = st.tryRemoved[q]  ? st.triedMask[q]
-                                 : st.leftOff[q]   ? 0
-                                                   : edgesOf(s.g.m.plyMoves[q][st.tryIndex[q]]);
+    const edgebits::Bits moved = st.tryRemoved[q] ? st.triedMask[q]
+                                 : st.leftOff[q]  ? 0
+                                                  : edgesOf(s.g.m.plyMoves[q][st.tryIndex[q]]);
     st.path[p] = pathAfter(st.path[q], moved);
   }
   st.rng = streamOf(st.path[p]);
@@ -215,7 +215,6 @@ void searchMovesFrom(Search& s, int p, int first, bool firstServed) {
   SearchState& st = s.st;
   int count = st.counted[p] ? st.countedMoves[p] : chainCount(m.plyMoves[p]);
   HelpersAtNode helped(helpersApply(s, p) ? s.helpers : nullptr);
-  ChildDraws children;
   for (st.tryIndex[p] = static_cast<int16_t>(first);
        st.tryIndex[p] <= count || moreMoves(s, p, count); ++st.tryIndex[p]) {
     const int i = st.tryIndex[p];
@@ -246,7 +245,7 @@ void searchMovesFrom(Search& s, int p, int first, bool firstServed) {
       s.display.window(p);
       // A trace switched on meanwhile shows every node from here on.
       if (helped.begun && helpersApply(s, p))
-        searchChildWithHelpers(s, p, i, count, children);
+        searchChildWithHelpers(s, p, i, count);
       else
         SearchNode(s);
     }

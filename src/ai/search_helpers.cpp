@@ -7,23 +7,22 @@
 
 namespace velmox {
 
-// A thread's own position, tables and generator, so that nothing it touches is shared.
+// A thread's own position and tables, so that nothing it touches is shared.
 struct SearchHelpers::Worker {
   platform::Platform platform;
   Settings settings;
   std::unique_ptr<Model> m = std::make_unique<Model>();
   std::unique_ptr<SearchState> st = std::make_unique<SearchState>();
-  Random rng;
+  Random rng;             // the game's generator as the context has one; the search reads its own
   SearchDisplay display;  // nothing to show: the root's own display shows the search
   std::thread thread;
 };
 
-// A later move searched ahead, from the counter and window it was predicted to start at.
+// A later move searched ahead, in the window it was predicted to start with.
 struct SearchHelpers::Task {
   enum class State { idle, running, done };
   State state = State::idle;
   int move = 0;
-  uint64_t draws = 0;
   int16_t lo = 0, hi = 0;
   std::atomic<bool> stop{false};
   SubtreeResult result;
@@ -61,7 +60,6 @@ void SearchHelpers::beginNode(const Search& s, int p) {
   *rootModel_ = s.g.m;
   *rootState_ = s.st;
   rootSettings_ = s.g.s;
-  seed_ = s.st.rng.seed;
 }
 
 void SearchHelpers::stopAll() {
@@ -80,23 +78,17 @@ void SearchHelpers::stopAll() {
   }
 }
 
-void SearchHelpers::expect(const Search& s, int i, int count, uint64_t draws, uint64_t perMove) {
+void SearchHelpers::expect(const Search& s, int i, int count) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     active_ = true;
     next_ = i;
     count_ = count;
-    nextDraws_ = draws;
-    perMove_ = perMove;
     lo_ = s.st.plyLo[ply_];
     hi_ = s.st.plyHi[ply_];
     for (auto& t : tasks_) {
       if (t->state == Task::State::idle || t->stop) continue;
-      const int k = t->move - i;
-      const bool holds = t->lo == lo_ && t->hi == hi_ && k >= 0 && t->move <= count &&
-                         (k == 0 || perMove > 0) &&
-                         t->draws == draws + static_cast<uint64_t>(k) * perMove;
-      if (holds) continue;
+      if (t->lo == lo_ && t->hi == hi_ && t->move >= i && t->move <= count) continue;
       ++missed;
       if (t->state == Task::State::running)
         t->stop = true;
@@ -109,22 +101,20 @@ void SearchHelpers::expect(const Search& s, int i, int count, uint64_t draws, ui
 
 // The next move after next_ within reach that no task holds as predicted, on an idle task.
 SearchHelpers::Task* SearchHelpers::claimLocked() {
-  if (!active_ || perMove_ == 0 || closing_) return nullptr;
+  if (!active_ || closing_) return nullptr;
   Task* free = nullptr;
   for (auto& t : tasks_)
     if (t->state == Task::State::idle) free = t.get();
   if (free == nullptr) return nullptr;
   const int last = next_ + ahead_ < count_ ? next_ + ahead_ : count_;
   for (int j = next_ + 1; j <= last; ++j) {
-    const uint64_t draws = nextDraws_ + static_cast<uint64_t>(j - next_) * perMove_;
     bool claimed = false;
     for (auto& t : tasks_)
       claimed = claimed || (t->state != Task::State::idle && !t->stop && t->move == j &&
-                            t->draws == draws && t->lo == lo_ && t->hi == hi_);
+                            t->lo == lo_ && t->hi == hi_);
     if (claimed) continue;
     free->state = Task::State::running;
     free->move = j;
-    free->draws = draws;
     free->lo = lo_;
     free->hi = hi_;
     free->stop = false;
@@ -136,8 +126,7 @@ SearchHelpers::Task* SearchHelpers::claimLocked() {
 SearchHelpers::Held SearchHelpers::held(int i, Task*& task) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto& t : tasks_)
-    if (t->state != Task::State::idle && !t->stop && t->move == i && t->draws == nextDraws_ &&
-        t->lo == lo_ && t->hi == hi_) {
+    if (t->state != Task::State::idle && !t->stop && t->move == i && t->lo == lo_ && t->hi == hi_) {
       task = t.get();
       return t->state == Task::State::done ? Held::done : Held::running;
     }
@@ -221,7 +210,6 @@ bool SearchHelpers::runTask(Worker& w, Task& task, platform::Platform& p, Settin
   const int q = ply_;
   *w.m = *rootModel_;
   *w.st = *rootState_;
-  w.rng = Random{seed_, task.draws};
   SearchState& st = *w.st;
   prepareMemo(*st.memo.memo, st.memoKey);
   st.plyLo[q] = task.lo;
@@ -245,7 +233,6 @@ bool SearchHelpers::runTask(Worker& w, Task& task, platform::Platform& p, Settin
   makeLazyLines(s);
   SubtreeResult& r = task.result;
   r.score = st.plyScore[q + 1];
-  r.drawsAfter = w.rng.counter;
   r.nodes = st.nodes;
   r.leaves = st.leaves;
   r.chainSearches = st.chainSearches;
@@ -270,7 +257,7 @@ bool helpersApply(const Search& s, int p) {
 
 namespace {
 
-// The subtree's counts and draws as if searched here. Every try in it comes after one key
+// The subtree's counts as if searched here. Every try in it comes after one key
 // poll step, so its tries tell how far the poll countdown has run.
 void addIn(Search& s, int p, const SubtreeResult& r) {
   SearchState& st = s.st;
@@ -279,7 +266,6 @@ void addIn(Search& s, int p, const SubtreeResult& r) {
   st.chainSearches += r.chainSearches;
   st.tries += r.tries;
   st.evalCount += r.evalCount;
-  s.st.rng.counter = r.drawsAfter;
   st.plyScore[p + 1] = r.score;
   for (int k = p + 1; k < plyCount; ++k)
     if (r.bestLine[k][0] != -1) {
@@ -293,9 +279,8 @@ void addIn(Search& s, int p, const SubtreeResult& r) {
 
 }  // namespace
 
-void searchChildWithHelpers(Search& s, int p, int i, int count, ChildDraws& children) {
+void searchChildWithHelpers(Search& s, int p, int i, int count) {
   SearchState& st = s.st;
-  const uint64_t start = s.st.rng.counter;
   SubtreeResult& r = s.helpers->scratch;
   // While a helper finishes, the terminal is served and the keys read as the search would.
   auto poll = [&s, &st] {
@@ -304,12 +289,11 @@ void searchChildWithHelpers(Search& s, int p, int i, int count, ChildDraws& chil
     PollSearchKeys(s);
     return st.searchInterrupted != 0;
   };
-  s.helpers->expect(s, i, count, start, children.predicted());
+  s.helpers->expect(s, i, count);
   if (s.helpers->take(s, i, r, poll))
     addIn(s, p, r);
   else
     SearchNode(s);
-  if (!st.searchInterrupted) children.took(s.st.rng.counter - start);
 }
 
 }  // namespace velmox

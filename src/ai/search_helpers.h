@@ -1,9 +1,10 @@
 // Helper threads for the search: at a node on the first moves from the root, they search
-// later moves ahead of their turn, each from the generator counter and window the moves
-// before it are predicted to leave. The node takes such a result only where the
-// prediction proves right, so the search gives exactly what it gives alone; elsewhere it
-// searches the move itself. While it waits for a helper, its own thread searches a later
-// move the same way, so that no thread waits on another's longer subtree.
+// later moves ahead of their turn, each in the window the moves before it are predicted to
+// leave. A child draws from its own stream, whatever its elder siblings drew, so only the
+// window has to be right: the node takes such a result only where it is, and the search
+// gives exactly what it gives alone; elsewhere it searches the move itself. While it waits
+// for a helper, its own thread searches a later move the same way, so that no thread waits
+// on another's longer subtree.
 #pragma once
 
 #include <atomic>
@@ -20,8 +21,7 @@ namespace velmox {
 
 // What a root move's subtree did, as the root adds it in.
 struct SubtreeResult {
-  int16_t score = 0;              // plyScore at ply 2
-  uint64_t drawsAfter = 0;        // the generator's counter at its end
+  int16_t score = 0;  // plyScore at ply 2
   uint64_t nodes = 0, leaves = 0, chainSearches = 0, tries = 0;
   int64_t evalCount = 0;
   MoveRecord bestLine[plyCount] = {};  // the lines it recorded; [0] = -1 where it recorded none
@@ -42,11 +42,10 @@ class SearchHelpers {
   void beginNode(const Search& s, int p);
   // Calls off every task and waits until all are idle.
   void stopAll();
-  // Move i of count is the node's next, from counter draws in its present window; the
-  // moves after it are predicted to start perMove draws apart (0: unknown, none ahead).
-  // Tasks this prediction no longer holds for are called off; idle helpers take the next
-  // moves no task has.
-  void expect(const Search& s, int i, int count, uint64_t draws, uint64_t perMove);
+  // Move i of count is the node's next, in its present window, which the moves after it
+  // are predicted to keep. Tasks in another window are called off; idle helpers take the
+  // next moves no task has.
+  void expect(const Search& s, int i, int count);
   // The result for move i where a task searched it as expect last predicted; waits for it,
   // meanwhile searching later moves on this thread and serving events through poll
   // (which returns true to give up). False when no task has it or poll gave up.
@@ -78,12 +77,10 @@ class SearchHelpers {
   std::unique_ptr<Model> rootModel_;
   std::unique_ptr<SearchState> rootState_;
   Settings rootSettings_;
-  uint64_t seed_ = 0;
   int ply_ = 1;
   // What the node expects next (expect); nothing is taken ahead while inactive.
   bool active_ = false;
   int next_ = 0, count_ = 0, ahead_ = 1;
-  uint64_t nextDraws_ = 0, perMove_ = 0;
   int16_t lo_ = 0, hi_ = 0;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
@@ -95,24 +92,10 @@ class SearchHelpers {
 // and a subtree deep enough to be worth it.
 bool helpersApply(const Search& s, int p);
 
-// The draws a node's children took, from which the helpers predict where the next ones
-// start: each where the last, when the last two took the same. Where children take
-// different draws (in the middle game) a prediction mostly fails, and helpers that
-// searched on it would only burn the cores.
-struct ChildDraws {
-  uint64_t last = 0;   // the last child's (0: none searched yet)
-  bool steady = true;  // the last two took the same, or one alone is known
-  uint64_t predicted() const { return steady ? last : 0; }
-  void took(uint64_t draws) {
-    steady = last == 0 || draws == last;
-    last = draws;
-  }
-};
-
 // The child of move i (tried at ply p) of count, as SearchNode would search it: a task's
-// result where one was searched from exactly this counter and window, else searched here
-// while the helpers take the moves after it, as children predicts them.
-void searchChildWithHelpers(Search& s, int p, int i, int count, ChildDraws& children);
+// result where one was searched in exactly this window, else searched here while the
+// helpers take the moves after it.
+void searchChildWithHelpers(Search& s, int p, int i, int count);
 
 template <typename Poll>
 bool SearchHelpers::take(Search& s, int i, SubtreeResult& out, Poll poll) {

@@ -14,7 +14,7 @@ namespace velmox {
 
 // Which exact shortcuts the search may take; the trace (debugLevel > 0) turns them off.
 struct SearchShortcuts {
-  bool leaf = true;          // a leaf asks only whether a chain exists and skips the draws
+  bool leaf = true;          // a leaf asks only whether a chain exists
   bool firstChain = true;    // a node sure to cut after its first move lists one chain
   bool preLeaf = true;       // the leaves below a node with five-edge chains to spare are counted
   bool trustListed = true;   // a listed chain is not checked again before it is tried
@@ -86,7 +86,7 @@ struct GroupTable {
 };
 
 // A line a shortcut recorded without listing it: the node's list of small groups, made
-// again from the draws where its chain search began when something reads the line
+// again from the node's stream when something reads the line
 // (writePendingLines, small_groups.h).
 struct PendingLine {
   bool pending = false;
@@ -145,8 +145,8 @@ struct SearchState {
   bool firstOnly[plyCount] = {};        // the node listed its first chain alone, from listAt
   Random listAt[plyCount] = {};         // the stream where such a list began
   int16_t countedMoves[plyCount] = {};  // how many the list as written holds there
-  // A counting node that has taken its list's draws but made none of it: the list, when
-  // something needs it, is made from the stream where those draws began.
+  // A counting node that has made none of its list: the list, when something needs it, is
+  // made from the node's stream, as it stood where its chain search began.
   bool unlisted[plyCount] = {};
   Random listDraws[plyCount] = {};
   // bestLine(p) is the first move of such a list, on the board noted with it, until it is

@@ -32,9 +32,9 @@ inline void passQuietly(Search& s, uint32_t services, int pollSteps) {
   s.st.pollCountdown = static_cast<int16_t>(((s.st.pollCountdown - pollSteps) % 4 + 4) % 4);
 }
 
-// The counts, draws and services of leaves that each score 0 with chains of the forced
-// length `length` (2..5) for both sides, none of which can poll a key (quietServices).
-void countQuietLeaves(Search& s, int leaves, int length);
+// The counts and services of leaves that each score 0 (a chain of two or more for both
+// sides), none of which can poll a key (quietServices).
+void countQuietLeaves(Search& s, int leaves);
 
 // bestLine(p) is set now: no line left to be made later stands for it.
 inline void lineMade(SearchState& st, int p) {

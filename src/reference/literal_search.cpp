@@ -35,8 +35,9 @@ struct Literal {
     serve();
     const int p = ++st.ply;
     // Its own stream, keyed by the moves that lead here.
-    st.path[p] = p == 1 ? rootPath(st.searchKey, st.searchDepth)
-                        : pathAfter(st.path[p - 1], moveEdges(m.plyMoves[p - 1][st.tryIndex[p - 1]]));
+    st.path[p] = p == 1
+                     ? rootPath(st.searchKey, st.searchDepth)
+                     : pathAfter(st.path[p - 1], moveEdges(m.plyMoves[p - 1][st.tryIndex[p - 1]]));
     st.rng = streamOf(st.path[p]);
     copyPly(m, p);
     s.display.drawPly(p);

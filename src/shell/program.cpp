@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -16,9 +17,21 @@
 
 namespace velmox {
 
+int searchThreads(unsigned cores, const char* setting) {
+  constexpr unsigned most = 8;
+  int threads = cores < 2 ? 1 : static_cast<int>(cores > most ? most : cores);
+  if (setting == nullptr || *setting == '\0') return threads;
+  int asked = 0;
+  for (const char* c = setting; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return threads;
+    asked = asked * 10 + (*c - '0');
+    if (asked > static_cast<int>(most)) asked = static_cast<int>(most) + 1;
+  }
+  return asked >= 1 && asked < threads ? asked : threads;
+}
+
 int searchThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores < 2 ? 1 : cores > 4 ? 4 : static_cast<int>(cores);
+  return searchThreads(std::thread::hardware_concurrency(), std::getenv("VELMOX_THREADS"));
 }
 
 void armHandlers(Program& g) {

@@ -50,8 +50,12 @@ struct Program {
   MatchObserver* observer = nullptr;
 };
 
-// Threads for the computer's search on this machine: its cores, up to four, or 1.
+// Threads for the computer's search: the machine's cores, up to eight, or fewer where
+// VELMOX_THREADS asks for them; at least 1.
 int searchThreads();
+// The same from a count of cores (0: unknown) and the variable's value (null: unset); a
+// value that is not a whole number of at least 1 is ignored.
+int searchThreads(unsigned cores, const char* setting);
 
 // Thrown by the exit sequence once everything is saved: the program ends where it stands.
 struct ProgramExit {};

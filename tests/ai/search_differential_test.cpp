@@ -1,5 +1,7 @@
 // The search against the search as written, on many positions: the same move, score,
-// principal lines, evaluation count, draws and tree, with each shortcut on and off.
+// principal lines, evaluation count and tree, with each shortcut on and off. Each search
+// takes one draw of the game's generator, its key, and draws the rest from streams keyed
+// by it: the generator's counter afterwards is 1 in every run.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,15 +11,15 @@
 #include "ai/search.h"
 #include "ai/search_helpers.h"
 #include "engine/chains.h"
+#include "reference/literal_search.h"
 #include "support/headless_platform.h"
 #include "support/positions/literal_chains.h"
-#include "reference/literal_search.h"
 #include "support/positions/search_positions.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool slowBuild = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool slowBuild = true;
 #else
 constexpr bool slowBuild = false;
@@ -162,7 +164,8 @@ void expectSame(const Outcome& want, const Outcome& got, const std::string& what
   EXPECT_EQ(got.move, want.move) << what;
   EXPECT_EQ(got.chosenScore, want.chosenScore) << what;
   EXPECT_EQ(got.evalCount, want.evalCount) << what;
-  EXPECT_EQ(got.counter, want.counter) << what;
+  EXPECT_EQ(want.counter, 1u) << what << ": the key alone comes from the game's generator";
+  EXPECT_EQ(got.counter, 1u) << what << ": the key alone comes from the game's generator";
   EXPECT_EQ(got.nodes, want.nodes) << what;
   EXPECT_EQ(got.leaves, want.leaves) << what;
   EXPECT_EQ(got.chainSearches, want.chainSearches) << what;
@@ -347,29 +350,57 @@ TEST(SearchDifferential, AStateKeptFromSearchToSearchChangesNothing) {
   }
 }
 
-// Helper threads searching later moves ahead, from predicted counters and windows: every
-// figure as the search alone gives it, wherever the predictions hold or fail. The screen
-// is sent at other moments while the node waits for a helper, so only its count differs.
+// Helper threads searching later moves ahead, in predicted windows: on 2, 4 and 8 threads
+// every figure as the search alone gives it, wherever the predictions hold or fail. The
+// screen is sent at other moments while the node waits for a helper, so only its count
+// differs.
 TEST(SearchDifferential, HelperThreadsChangeNothing) {
-  SearchHelpers helpers(3);
-  int compared = 0;
-  for (const Case& c : cases()) {
-    // Helpers work on subtrees of three plies or more.
-    const int depth = c.cap > 0 ? c.cap : c.level + 3;
-    if (depth < 4) continue;
-    auto start = makeSearchPosition(c.rows, c.cols, c.setup, c.plies, c.setup * 31 + c.plies);
-    Outcome want = run(*start, c, true, {});
-    Outcome got = run(*start, c, false, {}, nullptr, 0, 0, 0, &helpers);
-    want.sends = got.sends = 0;
-    expectSame(want, got, describe(c) + " helpers");
-    ++compared;
-    if (::testing::Test::HasFailure()) break;
+  for (const int threads : {2, 4, 8}) {
+    SearchHelpers helpers(threads);
+    const std::string with = " on " + std::to_string(threads) + " threads";
+    int compared = 0;
+    for (const Case& c : cases()) {
+      // Helpers work on subtrees of three plies or more.
+      const int depth = c.cap > 0 ? c.cap : c.level + 3;
+      if (depth < 4) continue;
+      auto start = makeSearchPosition(c.rows, c.cols, c.setup, c.plies, c.setup * 31 + c.plies);
+      Outcome want = run(*start, c, true, {});
+      Outcome got = run(*start, c, false, {}, nullptr, 0, 0, 0, &helpers);
+      want.sends = got.sends = 0;
+      expectSame(want, got, describe(c) + with);
+      ++compared;
+      if (::testing::Test::HasFailure()) return;
+    }
+    RecordProperty("positions", compared);
+    // Both ways through: results taken, and windows that proved wrong.
+    EXPECT_GT(helpers.taken, 100u) << with;
+    EXPECT_GT(helpers.missed, 10u) << with;
+    EXPECT_GT(helpers.searchedAhead, 0u)
+        << "the searching thread took later moves on itself" << with;
   }
-  RecordProperty("positions", compared);
-  // Both ways through: results taken, and predictions that failed.
-  EXPECT_GT(helpers.taken, 100u);
-  EXPECT_GT(helpers.missed, 10u);
-  EXPECT_GT(helpers.searchedAhead, 0u) << "the searching thread took later moves on itself";
+}
+
+// The middle game, where the children of a node draw unlike amounts: with each child on its
+// own stream the helpers take later moves there too, and the result stays that of the
+// search alone.
+TEST(SearchDifferential, HelpersTakeMiddleGameMoves) {
+  const Case middle[] = {{6, 8, 17, 6, 9, 5, 61}, {6, 8, 10, 8, 9, 5, 62}, {5, 8, 3, 6, 9, 5, 63}};
+  std::vector<std::unique_ptr<Model>> starts;
+  std::vector<Outcome> alone;
+  for (const Case& c : middle) {
+    starts.push_back(makeSearchPosition(c.rows, c.cols, c.setup, c.plies, c.setup * 31 + c.plies));
+    alone.push_back(run(*starts.back(), c, false, {}));
+    alone.back().sends = 0;
+  }
+  for (const int threads : {2, 4, 8}) {
+    SearchHelpers helpers(threads);
+    for (size_t k = 0; k < std::size(middle); ++k) {
+      Outcome got = run(*starts[k], middle[k], false, {}, nullptr, 0, 0, 0, &helpers);
+      got.sends = 0;
+      expectSame(alone[k], got, describe(middle[k]) + " on " + std::to_string(threads) + " threads");
+    }
+    EXPECT_GT(helpers.taken, 0u) << threads << " threads";
+  }
 }
 
 // The oracle itself on the chain search written plainly, on a few small positions.

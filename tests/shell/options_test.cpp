@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/pc/platform.h"
+#include "shell/program.h"
 #include "shell/startup.h"
 
 namespace velmox {
@@ -68,6 +69,24 @@ TEST(DisplayAndSound, EquipmentByteThenLetters) {
     EXPECT_EQ(sound, c.sound) << int(c.equipment) << " " << c.tail;
     EXPECT_EQ(p.screen.colourSignal, c.colour != 0) << int(c.equipment) << " " << c.tail;
   }
+}
+
+// The cores, capped at eight; VELMOX_THREADS may only ask for fewer, and anything but a
+// whole number of at least 1 leaves the cores' count.
+TEST(SearchThreads, CoresUpToEightOrFewerAsAsked) {
+  struct Row {
+    unsigned cores;
+    const char* setting;
+    int threads;
+  };
+  const Row rows[] = {{0, nullptr, 1}, {1, nullptr, 1},  {2, nullptr, 2},  {4, nullptr, 4},
+                      {8, nullptr, 8}, {15, nullptr, 8}, {64, nullptr, 8}, {15, "3", 3},
+                      {15, "1", 1},    {4, "8", 4},      {15, "12", 8},    {15, "0", 8},
+                      {15, "", 8},     {15, "-2", 8},    {15, "2x", 8},    {15, "99999999999", 8},
+                      {1, "4", 1},     {6, "06", 6}};
+  for (const Row& r : rows)
+    EXPECT_EQ(searchThreads(r.cores, r.setting), r.threads)
+        << r.cores << " cores, VELMOX_THREADS=" << (r.setting ? r.setting : "(unset)");
 }
 
 }  // namespace

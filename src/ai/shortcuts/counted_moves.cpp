@@ -22,7 +22,7 @@ using edgebits::Bits;
 // which is the list at width 1. The first child scores 0 > -32767, so plyBest(p) = 0 and plyLo(p)
 // >= 0 from then on; with hi > 0 nothing cuts, so every move is tried, and no later one scores
 // above 0: bestLine(p) keeps the first. A later child then has hi = -plyLo(p) <= 0, so
-// settlePreLeaf takes its cut path: one leaf, draws and counts that do not depend on its board, and
+// settlePreLeaf takes its cut path: one leaf, and counts that do not depend on its board, and
 // its certificate from ply p alone (its move left off changes nothing there). So that move need not
 // be known, unless a trace is to show the child or the node.
 bool countsMoves(Search& s, int p) {
@@ -46,12 +46,11 @@ bool countsMoves(Search& s, int p) {
   st.counted[p] = true;
   // With plyLo(p) = -plyHi(p - 1) >= 0 from the start, the first child too has hi <= 0
   // and cuts at its one leaf, whatever its move: no move of the list is read, but for
-  // bestLine(p), which the first child's 0 > -32767 sets to the first. The node has forced
-  // length 5 (its five-sets are chains), so its list takes one shuffle's draws.
+  // bestLine(p), which the first child's 0 > -32767 sets to the first: made, if ever
+  // needed, from the node's stream.
   st.unlisted[p] = st.shortcuts.unlistedFirst && st.plyHi[p - 1] <= 0;
   if (st.unlisted[p]) {
     st.listDraws[p] = s.st.rng;
-    skipRandom(s.st.rng, 2 * static_cast<uint64_t>(m.chainIndex.edgeCount));
     m.plyMoves[p][0][0] = 0;
     return true;
   }
@@ -63,7 +62,7 @@ bool countsMoves(Search& s, int p) {
 void makeCountedList(Search& s, int p) {
   SearchState& st = s.st;
   if (!st.unlisted[p]) return;
-  // The draws were taken already: the list is made from a copy of the generator.
+  // From the stream where the node's own chain search began.
   Random from = st.listDraws[p];
   openChainsOn(s.g.m, from, p, st.streams[p], st.usableAt[p]);
   nextChain(s.g.m, p, st.streams[p]);
@@ -139,10 +138,11 @@ void countedTry(Search& s, int p, int i) {
 
 // A child from the second on, while plyLo(p) >= 0 and nothing can show it, is a countedTry
 // that leaves its move off, then a pre-leaf node that settlePreLeaf cuts at its one leaf:
-// counts, draws and services that do not depend on the move. Each takes two tries, two
-// nodes, one leaf, three chain searches, one evaluation, 2n + 4n draws, five services and
-// two poll steps, and gives the node 0, which changes nothing there. While the services
-// pass quietly (quietServices) none of them reads a key or draws, so a run is one count.
+// counts and services that do not depend on the move. Each takes two tries, two nodes, one
+// leaf, three chain searches, one evaluation, five services and two poll steps, and gives
+// the node 0, which changes nothing there; what they would draw comes from their own
+// streams, which nothing reads. While the services pass quietly (quietServices) none of
+// them reads a key, so a run is one count.
 // Nothing reads the child's ply after its node but the next node there, which makes it
 // afresh, so the run may take in the last child too.
 namespace {
@@ -158,7 +158,6 @@ void countCutChildren(Search& s, int children, uint32_t services, int pollSteps)
   st.leaves += k;
   st.chainSearches += 3 * k;
   st.evalCount += children;
-  skipRandom(s.st.rng, 6 * static_cast<uint64_t>(s.g.m.chainIndex.edgeCount) * k);
   passQuietly(s, services, pollSteps);
   s.display.evaluationCounter();
 }
@@ -196,7 +195,7 @@ bool passCountedChildren(Search& s, int p, int i, int count) {
 // child that settlePreLeaf finds a chain of five for after each of its moves without
 // flooding its groups (the node's groups two moves on, its handed sets, or the sets of its
 // family or two of its far five-sets that the child's move misses) is settled with the
-// counts, draws and services of a counted child, whose 0 changes nothing here (plyBest(p)
+// counts and services of a counted child, whose 0 changes nothing here (plyBest(p)
 // is 0 already, below hi). Only its bestLine at the pre-leaf ply is left, never shown.
 namespace {
 
@@ -234,8 +233,8 @@ bool passListedChildren(Search& s, int p, int i, int count) {
 
 namespace {
 
-// Try 1 at ply p, left off the board, and its child's node with the draws of a list of
-// five-edge chains, counted; the child's ply as its node leaves it (scoring 0), for
+// Try 1 at ply p, left off the board, and its child's node with a list of five-edge
+// chains, counted; the child's ply as its node leaves it (scoring 0), for
 // whatever reads it before the next node there.
 void passTryAndChild(Search& s, int p, Bits usable) {
   SearchState& st = s.st;
@@ -244,7 +243,6 @@ void passTryAndChild(Search& s, int p, Bits usable) {
   st.leftOff[p] = true;
   ++st.nodes;
   ++st.chainSearches;
-  skipRandom(s.st.rng, 2 * static_cast<uint64_t>(s.g.m.chainIndex.edgeCount));
   const int c = p + 1;
   st.usableAt[c] = usable;
   st.farFives[c].count = -1;
@@ -265,8 +263,8 @@ void passTryAndChild(Search& s, int p, Bits usable) {
 // it cuts at its first leaf; else it tries every move of its list, which holds the connected
 // five-sets of its board up to the width (fivesHere's count, from the same sets), and every
 // leaf scores 0. Either way it scores 0 and records no move that is ever shown (bestLine at
-// the pre-leaf ply), and the try, the node and each leaf take the counts, draws, services
-// and poll steps below, which do not depend on anything else of the board. While the
+// the pre-leaf ply), and the try, the node and each leaf take the counts, services and
+// poll steps below, which do not depend on anything else of the board. While the
 // services pass quietly nothing can show or stop them, and nothing reads the child's ply
 // before the next node there makes it afresh, so the move need not be made on the board.
 bool passPreLeafChild(Search& s, int p, int i) {
@@ -290,7 +288,7 @@ bool passPreLeafChild(Search& s, int p, int i) {
   if (leaves < 1) return false;
   passTryAndChild(s, p, usable);
   passQuietly(s, 2, 0);
-  countLeavesDrawing(s, leaves, leafDraws(m, maxChainLength) * static_cast<uint64_t>(leaves));
+  countQuietLeaves(s, leaves);
   return true;
 }
 
@@ -299,8 +297,9 @@ bool passPreLeafChild(Search& s, int p, int i) {
 // move after it, so every grandchild of the child keeps one, a chain of five. The child
 // (hi = -plyLo(p) > 0) is then a counting node (countsMoves): with plyHi(p) <= 0 it lists
 // nothing, and each of its moves, its count of them, passes as counted children pass, the
-// first setting its bestLine, left to be made from the draws of its list. It scores 0. The
-// try, the child and its children take the counts, draws, services and poll steps below.
+// first setting its bestLine, left to be made from the child's stream, keyed by the move.
+// It scores 0. The try, the child and its children take the counts, services and poll
+// steps below.
 bool passCountingChild(Search& s, int p, int i) {
   SearchState& st = s.st;
   Model& m = s.g.m;

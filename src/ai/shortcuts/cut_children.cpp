@@ -111,12 +111,12 @@ void countRun(Search& s, int p, int i, const Run& run) {
 // From the second try on, with plyBest(p) = 0 < hi and plyLo(p) >= 0, a child c has
 // hi = -plyLo(p) <= 0 and its child g has hi = plyHi(p) > 0. Where every position two moves
 // from c keeps a chain of five, or every position a move from g does, c's first move is a
-// chain of five, found from the draws as listFirstChain finds it; g lists the connected
+// chain of five, found from c's stream as listFirstChain finds it; g lists the connected
 // five-sets of its board up to the width (every one a chain, each listed once), and every
 // leaf has chains of five for both sides and scores 0. Where the family or the groups
 // (fiveSetsAtLeast) show g the width's worth of sets, g tries that many leaves, none cutting, and
 // scores 0; c's first move scores 0 > -32767, is its bestLine, and cuts it. c gives p 0, which
-// changes nothing there. Each child so takes the counts, draws, services and poll steps below.
+// changes nothing there. Each child so takes the counts, services and poll steps below.
 bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
   SearchState& st = s.st;
   Model& m = s.g.m;
@@ -160,11 +160,11 @@ bool passOverPreLeaf(Search& s, int p, int i, int listed, uint32_t quiet) {
 // -plyHi(c) >= 0, d's children hi <= 0: a node counting its moves (countsMoves), each of
 // them a pre-leaf node cut at its first leaf. Where every position two moves from d keeps
 // a chain of five (three far sets of ply p, or the family's sets, that c's and d's moves
-// both miss, or three far sets found on d's board, or d's groups), c's first move, found from the
-// draws, is a chain of five; d lists as many moves as it has connected five-sets, up to the width
+// both miss, or three far sets found on d's board, or d's groups), c's first move, found from its
+// stream, is a chain of five; d lists as many moves as it has connected five-sets, up to the width
 // (fivesUpToAfter, as passCountingChild counts them), each child of d takes what a counted
 // child takes (countCutChildren), and d scores 0: its first move is its bestLine, left to
-// be made from the draws of its list, as at a counting node. c's first move scores
+// be made from d's stream, keyed by both moves, as at a counting node. c's first move scores
 // 0 > -32767 and cuts it, and c gives p 0.
 bool passOverCounting(Search& s, int p, int i, int listed, uint32_t quiet) {
   SearchState& st = s.st;

@@ -31,17 +31,15 @@ int forcedLengthIn(const ChainIndex& ix, Bits usable) {
   return largestPiece(ix, usable, population(usable), 0);
 }
 
-bool probeLeaf(Model& m, Random& rng, int p) {
+bool probeLeaf(Model& m, int p) {
   if (m.moveWidth < 1) return false;
   const int longest = forcedLengthByGroups(m, p);
   if (longest < 0) return false;
-  probeLeafOfLength(m, rng, longest);
+  probeLeafOfLength(m, longest);
   return true;
 }
 
-void probeLeafOfLength(Model& m, Random& rng, int longest) {
-  const int tried = maxChainLength + 1 - (longest >= 2 ? longest : 2);
-  skipRandom(rng, 2 * 2 * static_cast<uint64_t>(m.chainIndex.edgeCount) * tried);
+void probeLeafOfLength(Model& m, int longest) {
   const int16_t any = longest >= 2 ? 1 : 0;
   m.mobility[white] = m.mobility[black] = any;
 }

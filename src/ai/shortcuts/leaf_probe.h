@@ -21,15 +21,14 @@ __extension__ int forcedLengthIn(const ChainIndex& ix, unsigned __int128 usable)
 
 // Stands for the leaf's two chain searches at ply p. The legal chains do not depend on
 // the side, so both lists hold the same min(chains, moveWidth) entries, and Evaluate tells
-// only "none" (lost for the side to move) from "some" (0). Each search with a width of at
-// least 1 takes 2 * edgeCount draws for every length from 5 down to the forced length (2
-// when there is no chain), and nothing reads its list or edgeOrder before the next search
-// rebuilds edgeOrder from the identity; so skipping those draws leaves the generator where
-// the two searches would. Sets mobility[1..2] to 1 or 0. False, with nothing changed, where
-// the shortcut does not hold (lists from elsewhere, a width below 1): list as written.
-bool probeLeaf(Model& m, Random& rng, int p);
+// only "none" (lost for the side to move) from "some" (0). Nothing reads their lists or
+// edgeOrder before the next search rebuilds edgeOrder from the identity, and their draws
+// come from the leaf's own stream, which nothing draws from after them: so they need not
+// be taken. Sets mobility[1..2] to 1 or 0. False, with nothing changed, where the shortcut
+// does not hold (lists from elsewhere, a width below 1): list as written.
+bool probeLeaf(Model& m, int p);
 // The same for a leaf whose forced length is known to be longest (2..5), for a width of at
 // least 1.
-void probeLeafOfLength(Model& m, Random& rng, int longest);
+void probeLeafOfLength(Model& m, int longest);
 
 }  // namespace velmox

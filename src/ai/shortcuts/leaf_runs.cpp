@@ -8,7 +8,8 @@ namespace velmox {
 
 using namespace edgebits;
 
-void countLeavesDrawing(Search& s, int leaves, uint64_t draws) {
+void countQuietLeaves(Search& s, int leaves) {
+  if (leaves <= 0) return;
   SearchState& st = s.st;
   const auto k = static_cast<uint64_t>(leaves);
   st.tries += k;
@@ -16,25 +17,14 @@ void countLeavesDrawing(Search& s, int leaves, uint64_t draws) {
   st.leaves += k;
   st.chainSearches += 2 * k;
   st.evalCount += leaves;
-  skipRandom(s.st.rng, draws);
   passQuietly(s, leafServices * static_cast<uint32_t>(leaves), leaves);
   // Sets the counter to be written at the next send; once is as many times.
   s.display.evaluationCounter();
 }
 
-uint64_t leafDraws(const Model& m, int length) {
-  const int tried = maxChainLength + 1 - (length >= 2 ? length : 2);
-  return 2 * 2 * static_cast<uint64_t>(m.chainIndex.edgeCount) * static_cast<uint64_t>(tried);
-}
-
 int quietLeafCount(const Search& s, int most) {
   const uint32_t fit = quietServices(s) / leafServices;
   return most <= 0 ? 0 : static_cast<int>(fit < static_cast<uint32_t>(most) ? fit : most);
-}
-
-void countQuietLeaves(Search& s, int leaves, int length) {
-  if (leaves <= 0) return;
-  countLeavesDrawing(s, leaves, leafDraws(s.g.m, length) * static_cast<uint64_t>(leaves));
 }
 
 // The node's forced length is 5 with the one group B of five edges or more, so move i is
@@ -57,7 +47,7 @@ int LeafLengths::of(const Search& s, int p, int i) const {
 // Each skipped try and leaf still takes its event services, poll and counts in the order
 // of the search as written, so keys and the screen see the same sequence. From the second
 // leaf on, while nothing can poll a key or send the screen, a run of leaves that score 0
-// changes nothing at the node but counts and draws (plyBest and plyLo are 0 from the
+// changes nothing at the node but counts (plyBest and plyLo are 0 from the
 // first leaf on, and hi > 0 or the first would have cut), so it passes as one count; a
 // leaf with no chain ends the run, to cut on its own.
 int runLeaves(Search& s, int p, int count, const LeafLengths& lengths, bool record) {
@@ -69,17 +59,12 @@ int runLeaves(Search& s, int p, int count, const LeafLengths& lengths, bool reco
     if (st.tryIndex[p] >= 2 && st.shortcuts.bulkLeaves) {
       const int most = quietLeafCount(s, count - st.tryIndex[p]);
       if (lengths.every >= 0) {
-        countQuietLeaves(s, most, lengths.every);
+        countQuietLeaves(s, most);
         st.tryIndex[p] = static_cast<int16_t>(st.tryIndex[p] + most);
       } else {
         int run = 0;
-        uint64_t draws = 0;
-        for (; run < most; ++run) {
-          const int length = lengths.of(s, p, st.tryIndex[p] + run);
-          if (length < 2) break;
-          draws += leafDraws(m, length);
-        }
-        if (run > 0) countLeavesDrawing(s, run, draws);
+        while (run < most && lengths.of(s, p, st.tryIndex[p] + run) >= 2) ++run;
+        countQuietLeaves(s, run);
         st.tryIndex[p] = static_cast<int16_t>(st.tryIndex[p] + run);
       }
     }
@@ -98,7 +83,6 @@ int runLeaves(Search& s, int p, int count, const LeafLengths& lengths, bool reco
     ++st.leaves;
     serve(s);  // the leaf's node
     st.chainSearches += 2;
-    skipRandom(s.st.rng, leafDraws(m, length));
     st.plyScore[p + 1] = leafScore;
     ++st.evalCount;
     serve(s);

@@ -11,12 +11,6 @@ namespace velmox {
 
 constexpr uint32_t leafServices = 3;  // the try, the leaf's node and its evaluation
 
-// Leaves counted as countQuietLeaves counts them, which take these draws together.
-void countLeavesDrawing(Search& s, int leaves, uint64_t draws);
-
-// Both chain searches of a leaf of forced length `length` (probeLeafOfLength).
-uint64_t leafDraws(const Model& m, int length);
-
 // Up to most leaves whose services and polls all pass quietly.
 int quietLeafCount(const Search& s, int most);
 

@@ -316,10 +316,10 @@ int setsByLength(GroupMemo* memo, const ChainIndex& ix, Bits group, int floor, i
 // the connected five-sets of B, each once, up to the width. With no more sets than the
 // width it lists all of them and tries every one, in an order that decides only which
 // leaf comes when: a leaf with a chain of two or more scores 0, so none cuts (hi > 0) and
-// every one is reached. Each leaf's draws follow from its forced length (the largest of
-// the next group and the pieces its move leaves of B), and while the services of all the
-// leaves pass quietly nothing can poll a key, send the screen or read the generator
-// between them: the node's counts and draws are those sums, whatever the order.
+// every one is reached. Each leaf's forced length is the largest of the next group and the
+// pieces its move leaves of B, and while the services of all the leaves pass quietly
+// nothing can poll a key or send the screen between them: the node's counts are those
+// sums, whatever the order.
 // bestLine(p) is left alone as above.
 bool settleBySets(Search& s, int p, const Groups& g) {
   Model& m = s.g.m;
@@ -333,11 +333,8 @@ bool settleBySets(Search& s, int p, const Groups& g) {
   const int sets = setsByLength(width < 64 ? memoOf(st) : nullptr, m.chainIndex, g.largeGroup,
                                 g.nextLargest, width, byLength);
   if (sets < 1 || byLength[0] + byLength[1] > 0 || quietLeafCount(s, sets) < sets) return false;
-  uint64_t draws = 2 * static_cast<uint64_t>(m.chainIndex.edgeCount);  // the node's list
-  for (int length = 2; length <= maxChainLength; ++length)
-    draws += static_cast<uint64_t>(byLength[length]) * leafDraws(m, length);
   ++st.chainSearches;
-  countLeavesDrawing(s, sets, draws);
+  countQuietLeaves(s, sets);
   st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
   if (st.plyLo[p] < 0) st.plyLo[p] = 0;
   st.plyBest[p] = 0;
@@ -402,15 +399,16 @@ void settleByList(Search& s, int p, const Groups& g) {
 // K disjoint ones mean forced length 5. A move removes at most five edges, each from at
 // most one of the sets, so with K >= 6 every child keeps one (and a parent with K >= 11
 // hands its children six each); the groups above give the same. Then each child leaf lists chains
-// of five for both sides, scores 0 (equal counts, at least 1), and takes 2 * 2 * edgeCount
-// draws. The node itself has forced length 5 and takes 2 * edgeCount. Then:
+// of five for both sides and scores 0 (equal counts, at least 1), and the node itself has
+// forced length 5; the leaves draw from streams of their own, which nothing reads after
+// them, so what they would draw need not be known. Then:
 // - hi <= 0: the first move scores 0 >= hi and cuts. Only its leaf is reached, so the node
 //   needs no list at all. bestLine(p) would hold that move; at p = searchDepth it is never
 //   shown and the next iteration clears it, so it is left alone.
 // - hi > 0: every listed move scores 0; the list gives their count, or the five-sets do
 //   (bestLine(p) left alone as above).
 // Where every child has one forced length L below 5 (childLengthIn) the same holds with
-// the leaves' draws for L; with L < 2 every leaf has no chain and scores -32767, so the
+// chains of L; with L < 2 every leaf has no chain and scores -32767, so the
 // first move scores +32767 >= hi and cuts whatever hi is.
 // The tries then run as runLeaves shows.
 bool settlePreLeaf(Search& s, int p) {
@@ -422,7 +420,6 @@ bool settlePreLeaf(Search& s, int p) {
   // else six by the parent's count, or found afresh (a set of five is a chain, so the
   // forced length is 5 too), or one length for every child read off the groups.
   int length = maxChainLength;  // every child's forced length
-  int nodeLength = maxChainLength;
   int smallMoves = -1;  // the list's length, where no group reaches five edges
   Groups groups;
   bool scanned = false;
@@ -442,7 +439,6 @@ bool settlePreLeaf(Search& s, int p) {
       // settled as below from those counts; its own search tries lengths 5 down to L. With
       // no chain (L < 2) it lists nothing and scores lost, trying no move.
       const SmallGroups small = smallGroupsOf(groups);
-      nodeLength = small.length;
       length = small.childLength;
       smallMoves = small.moves < m.moveWidth ? small.moves : m.moveWidth;
     } else if (st.shortcuts.setLeaves && settleBySets(s, p, groups)) {
@@ -459,11 +455,9 @@ bool settlePreLeaf(Search& s, int p) {
       return false;
     }
   }
-  const uint64_t n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   if (smallMoves == 0) {
     // No chain: the search lists nothing, scores the node lost and tries no move.
     ++st.chainSearches;
-    skipRandom(s.st.rng, 2 * n * static_cast<uint64_t>(maxChainLength - 1));
     st.plyLo[p] = static_cast<int16_t>(-st.plyHi[p - 1]);
     st.plyBest[p] = lostScore;
     st.plyScore[p] = lostScore;
@@ -486,9 +480,6 @@ bool settlePreLeaf(Search& s, int p) {
   const bool full = !cut && listed == m.moveWidth;
   const Random listAt = s.st.rng;
   if (cut || full || counts) {
-    // The node's own search takes 2n draws for each length from 5 down to its own.
-    const int tried = maxChainLength + 1 - (nodeLength >= 2 ? nodeLength : 2);
-    skipRandom(s.st.rng, 2 * n * static_cast<uint64_t>(tried));
     count = listed;
   } else {
     findChainsOn(m, s.st.rng, p, st.usableAt[p]);

@@ -14,10 +14,6 @@ namespace {
 
 using Sizes = int[maxChainLength];
 
-uint64_t searchDraws(uint64_t n, int length) {
-  return 2 * n * static_cast<uint64_t>(maxChainLength + 1 - (length >= 2 ? length : 2));
-}
-
 // What a node's search did below its entry: its own chain search and everything under it.
 struct Subtree {
   int16_t score = lostScore;
@@ -25,7 +21,7 @@ struct Subtree {
   bool cut = false;
   int tried = 0;
   int16_t lo = 0;  // plyLo at its end
-  uint64_t nodes = 0, leaves = 0, chainSearches = 0, draws = 0;
+  uint64_t nodes = 0, leaves = 0, chainSearches = 0;
   uint32_t services = 0;
   int polls = 0;
 
@@ -48,11 +44,10 @@ void sizesAfterMove(const Sizes& ofSize, Sizes& after) {
 
 // The node's own chain search, as both levels below start: its moves (the groups of the
 // largest size, up to the width) and, where it has any, every child's group sizes.
-int startNode(Subtree& t, const Sizes& ofSize, int width, uint64_t n, int16_t lo, Sizes& after) {
+int startNode(Subtree& t, const Sizes& ofSize, int width, int16_t lo, Sizes& after) {
   const SmallGroups here = smallGroupsOfSizes(ofSize);
   const int moves = here.moves < width ? here.moves : width;
   t.chainSearches = 1;
-  t.draws = searchDraws(n, here.length);
   t.lo = lo;
   if (moves == 0) return 0;
   sizesAfterMove(ofSize, after);
@@ -61,7 +56,7 @@ int startNode(Subtree& t, const Sizes& ofSize, int width, uint64_t n, int16_t lo
 
 // What one try adds to a node's counts: the try, its child and everything below.
 struct TryCounts {
-  uint64_t nodes = 0, leaves = 0, chainSearches = 0, draws = 0;
+  uint64_t nodes = 0, leaves = 0, chainSearches = 0;
   uint32_t services = 0;
   int polls = 0;
 };
@@ -72,7 +67,6 @@ void addTries(Subtree& t, const TryCounts& c, int times) {
   t.nodes += k * c.nodes;
   t.leaves += k * c.leaves;
   t.chainSearches += k * c.chainSearches;
-  t.draws += k * c.draws;
   t.services += static_cast<uint32_t>(times) * c.services;
   t.polls += times * c.polls;
 }
@@ -80,18 +74,16 @@ void addTries(Subtree& t, const TryCounts& c, int times) {
 // The node's tries, each one's counts and score given by its child's window (-hi, -lo):
 // the loop as written. A try that leaves plyLo and the cut as they were leaves the next
 // one the same window, so every try after it adds the same again, and they are added at
-// once. beforeLast: the draws from the node's entry to its last try.
+// once.
 template <typename OneTry>
-void tryAll(Subtree& t, int moves, int16_t hi, uint64_t& beforeLast, OneTry oneTry) {
+void tryAll(Subtree& t, int moves, int16_t hi, OneTry oneTry) {
   while (t.tried < moves && !t.cut) {
     int16_t childScore = 0;
     const TryCounts c = oneTry(static_cast<int16_t>(-hi), static_cast<int16_t>(-t.lo), childScore);
     const int16_t lo = t.lo;
-    beforeLast = t.draws;
     addTries(t, c, 1);
     t.scored(static_cast<int16_t>(-childScore), hi);
     if (t.cut || t.lo != lo || t.tried == moves) continue;
-    beforeLast = t.draws + static_cast<uint64_t>(moves - t.tried - 1) * c.draws;
     addTries(t, c, moves - t.tried);
   }
 }
@@ -105,18 +97,15 @@ void tryAll(Subtree& t, int moves, int16_t hi, uint64_t& beforeLast, OneTry oneT
 // and scores lost; else its leaves all have one forced length L2 and score 0, or with
 // L2 < 2 -32767, and it tries its first move alone where that cuts (hi <= 0, or a leaf
 // lost) and every one otherwise, scoring 0 or +32767.
-Subtree aboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, int16_t hi) {
+Subtree aboveLeaves(const Sizes& ofSize, int width, int16_t lo, int16_t hi) {
   Subtree t;
   Sizes after;
-  const int moves = startNode(t, ofSize, width, n, lo, after);
+  const int moves = startNode(t, ofSize, width, lo, after);
   if (moves == 0) return t;
   const SmallGroups child = smallGroupsOfSizes(after);
   const int childMoves = child.moves < width ? child.moves : width;
   const int16_t score = child.length < 2 ? lostScore : child.childLength < 2 ? wonScore : 0;
-  const uint64_t leafDraws = 2 * searchDraws(n, child.childLength);
-  const uint64_t childDraws = searchDraws(n, child.length);
-  uint64_t beforeLast = 0;
-  tryAll(t, moves, hi, beforeLast, [&](int16_t, int16_t childHi, int16_t& childScore) {
+  tryAll(t, moves, hi, [&](int16_t, int16_t childHi, int16_t& childScore) {
     TryCounts c;
     int leaves = 0;
     if (child.length >= 2) leaves = childHi <= 0 || child.childLength < 2 ? 1 : childMoves;
@@ -126,31 +115,28 @@ Subtree aboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, int1
     c.chainSearches = 1 + 2 * k;
     c.polls = 1 + leaves;
     c.services = 2 + 3 * static_cast<uint32_t>(leaves);  // try and node; try, node, evaluation
-    c.draws = childDraws + k * leafDraws;
     childScore = score;
     return c;
   });
   return t;
 }
 
-// The same one ply higher, its children settled as aboveLeaves. drawsBeforeLast: the draws
-// from the node's entry to the chain search of its last child.
-Subtree twoAboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, int16_t hi,
-                       uint64_t& drawsBeforeLast, bool& childRecords) {
+// The same one ply higher, its children settled as aboveLeaves.
+Subtree twoAboveLeaves(const Sizes& ofSize, int width, int16_t lo, int16_t hi,
+                       bool& childRecords) {
   Subtree t;
   childRecords = false;
   Sizes after;
-  const int moves = startNode(t, ofSize, width, n, lo, after);
+  const int moves = startNode(t, ofSize, width, lo, after);
   if (moves == 0) return t;
-  tryAll(t, moves, hi, drawsBeforeLast, [&](int16_t childLo, int16_t childHi, int16_t& childScore) {
-    const Subtree c = aboveLeaves(after, width, n, childLo, childHi);
+  tryAll(t, moves, hi, [&](int16_t childLo, int16_t childHi, int16_t& childScore) {
+    const Subtree c = aboveLeaves(after, width, childLo, childHi);
     childRecords = c.records;
     childScore = c.score;
     TryCounts counts;
     counts.nodes = 1 + c.nodes;
     counts.leaves = c.leaves;
     counts.chainSearches = c.chainSearches;
-    counts.draws = c.draws;
     counts.services = 2 + c.services;
     counts.polls = 1 + c.polls;
     return counts;
@@ -158,15 +144,16 @@ Subtree twoAboveLeaves(const Sizes& ofSize, int width, uint64_t n, int16_t lo, i
   return t;
 }
 
-// Entry `entry` of the list of a node with these groups, from the draws where its chain
-// search began, made on the last ply, which is free whenever a line is read. The chain
-// search plans it as the groups show it: below five edges the longest chain is the largest
-// group's size L, and a chain of L lies on the groups of that size alone, one per group.
+// Entry `entry` of the list of the node of this path with these groups, from its stream
+// (its chain search shuffles once for each length from 5 down), made on the last ply,
+// which is free whenever a line is read. The chain search plans it as the groups show it:
+// below five edges the longest chain is the largest group's size L, and a chain of L lies
+// on the groups of that size alone, one per group.
 MoveRecord listedEntry(Model& m, uint64_t path, int length, Bits usable, int entry) {
   const auto n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   const Bits live = groupsOfSize(m.chainIndex, usable, length);
   Random rng = streamOf(path);
-  skipRandom(rng, searchDraws(n, length) - 2 * n);
+  skipRandom(rng, 2 * n * static_cast<uint64_t>(maxChainLength - (length >= 2 ? length : 2)));
   int16_t order[maxEdges + 1];
   shuffle(rng, order, static_cast<int>(n));
   const Longest plan{length, live, true, usable};
@@ -202,9 +189,9 @@ bool keepsParentSet(const Search& s, int p) {
 // it shows are the moves it records. A node records only its first move, where that scores
 // above -32767, and its list's first entry is the list at width 1, from the same draws. One
 // ply higher every child records alike, and the one the line keeps is the last child's, on
-// the board its move (the node's list at width t, its t-th entry) leaves, from the draws
-// where that child's own chain search begins. Those lists depend only on the groups and the
-// counters noted, so they are made when the lines are next read (writePendingLines): most
+// the board its move (the node's list at width t, its t-th entry) leaves, from that child's
+// own stream, keyed by that move. Those lists depend only on the groups and the node's
+// path, so they are made when the lines are next read (writePendingLines): most
 // are overwritten before. Each try, child and leaf takes its event services and poll steps
 // in the order of the search as written; all pass quietly (quietServices) or the node is
 // searched as written.
@@ -225,14 +212,11 @@ bool settleSmallGroups(Search& s, int p) {
     st.fiveSeen[p] = true;
     return false;
   }
-  const auto n = static_cast<uint64_t>(m.chainIndex.edgeCount);
   const int width = m.moveWidth;
   const auto lo = static_cast<int16_t>(-st.plyHi[p - 1]);
-  uint64_t drawsBeforeLast = 0;
   bool childRecords = false;
-  const Subtree t =
-      above ? aboveLeaves(ofSize, width, n, lo, st.plyHi[p])
-            : twoAboveLeaves(ofSize, width, n, lo, st.plyHi[p], drawsBeforeLast, childRecords);
+  const Subtree t = above ? aboveLeaves(ofSize, width, lo, st.plyHi[p])
+                          : twoAboveLeaves(ofSize, width, lo, st.plyHi[p], childRecords);
   if (t.services > quietServices(s)) return false;
   // Nothing below reads this node's five-sets now.
   st.fives[p].count = -1;

@@ -52,7 +52,7 @@ class SearchHelpers {
   template <typename Poll>
   bool take(Search& s, int i, SubtreeResult& out, Poll poll);
 
-  // Counts for tests and benchmarks: results taken, tasks whose prediction failed, and
+  // Counts for tests and benchmarks: results taken, tasks whose window proved wrong, and
   // later moves the searching thread took on itself while it waited.
   uint64_t taken = 0, missed = 0, searchedAhead = 0;
   SubtreeResult scratch;  // the result being taken, kept here off the root's stack

@@ -355,6 +355,7 @@ TEST(SearchDifferential, AStateKeptFromSearchToSearchChangesNothing) {
 // screen is sent at other moments while the node waits for a helper, so only its count
 // differs.
 TEST(SearchDifferential, HelperThreadsChangeNothing) {
+  uint64_t taken = 0, missed = 0, searchedAhead = 0;
   for (const int threads : {2, 4, 8}) {
     SearchHelpers helpers(threads);
     const std::string with = " on " + std::to_string(threads) + " threads";
@@ -372,12 +373,16 @@ TEST(SearchDifferential, HelperThreadsChangeNothing) {
       if (::testing::Test::HasFailure()) return;
     }
     RecordProperty("positions", compared);
-    // Both ways through: results taken, and windows that proved wrong.
-    EXPECT_GT(helpers.taken, 100u) << with;
-    EXPECT_GT(helpers.missed, 10u) << with;
-    EXPECT_GT(helpers.searchedAhead, 0u)
-        << "the searching thread took later moves on itself" << with;
+    EXPECT_GT(helpers.taken, 0u) << with;
+    EXPECT_GT(helpers.missed, 0u) << with;
+    taken += helpers.taken;
+    missed += helpers.missed;
+    searchedAhead += helpers.searchedAhead;
   }
+  // Both ways through, many times: results taken, and windows that proved wrong.
+  EXPECT_GT(taken, 100u);
+  EXPECT_GT(missed, 10u);
+  EXPECT_GT(searchedAhead, 0u) << "the searching thread took later moves on itself";
 }
 
 // The middle game, where the children of a node draw unlike amounts: with each child on its

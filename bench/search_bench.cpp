@@ -202,13 +202,17 @@ const bool registered = [] {
               ->Iterations(1)
               ->Unit(benchmark::kMillisecond);
       }
-  for (int threads : {1, 4})
+  // A whole game at level 9 takes minutes on one thread: with the full runs only.
+  const char* full = std::getenv("VELMOX_BENCH_FULL");
+  for (int threads : {1, 4}) {
+    if (full == nullptr || full[0] != '1') continue;
     benchmark::RegisterBenchmark(
         ("BM_Game/6x8/level9/setup1/threads" + std::to_string(threads)).c_str(),
         [threads](benchmark::State& s) { playGame(s, 6, 8, 1, 9, threads); })
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+  }
   benchmark::RegisterBenchmark("BM_Search/signature", reportSignature)->Iterations(1);
   return true;
 }();

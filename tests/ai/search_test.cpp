@@ -2,6 +2,8 @@
 // the fallback, the key poll and the wait.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ai/computer_move.h"
 #include "ai/search_helpers.h"
 #include "engine/chain_search/chain_search.h"
@@ -140,11 +142,15 @@ TEST(Search, KeysDuringTheSearch) {
       {"! answered Y", "!", 1, 0, false, true, true, 2, false, 0, 1},
       {"other key dropped", "x", 1, 0, false, false, false, 0, true, 0, 0},
   };
-  // Alone, and with helper threads that the search waits for while it serves the keys.
+  // Alone, and with helper threads that the search waits for while it serves the keys, in
+  // the opening and in the middle game, where the helpers take later moves too.
   SearchHelpers helpers(3);
   for (SearchHelpers* h : {static_cast<SearchHelpers*>(nullptr), &helpers})
+  for (const int plies : {0, 6})
   for (auto c : cases) {
-    SearchFixture f(makeSearchPosition(6, 8, 4, 0, 1), 3);
+    SearchFixture f(makeSearchPosition(6, 8, 4, plies, 1), 3);
+    const std::string name = std::string(c.name) + (plies > 0 ? ", middle game" : ", opening") +
+                             (h != nullptr ? ", helpers" : "");
     f.s.helpers = h;
     f.settings.pauseSeconds = 3;
     f.display.key = c.key;
@@ -154,20 +160,20 @@ TEST(Search, KeysDuringTheSearch) {
     f.display.abortAnswer = c.abort;
     BoardState board = f.m->gameBoard;
     const bool made = chooseComputerMove(f.s, board);
-    EXPECT_EQ(made, c.moveMade) << c.name;
-    EXPECT_EQ(f.st->searchInterrupted != 0, c.interrupted) << c.name;
-    EXPECT_EQ(f.st->interruptCode, c.code) << c.name;
-    EXPECT_EQ(f.display.acceptAsked, c.acceptAsked) << c.name;
-    EXPECT_EQ(f.display.abortAsked, c.abortAsked) << c.name;
+    EXPECT_EQ(made, c.moveMade) << name;
+    EXPECT_EQ(f.st->searchInterrupted != 0, c.interrupted) << name;
+    EXPECT_EQ(f.st->interruptCode, c.code) << name;
+    EXPECT_EQ(f.display.acceptAsked, c.acceptAsked) << name;
+    EXPECT_EQ(f.display.abortAsked, c.abortAsked) << name;
     if (c.code == 5) {
-      EXPECT_EQ(f.m->pendingMove, f.display.lastAdopted) << c.name;
+      EXPECT_EQ(f.m->pendingMove, f.display.lastAdopted) << name;
       EXPECT_LT(f.hp.backend.elapsed(), 0.5) << "an accepted move is played without the wait";
     }
     if (c.code == 0) {
-      EXPECT_EQ(f.st->searchDepth, f.st->maxDepth + 1) << c.name << ": searched to the end";
+      EXPECT_EQ(f.st->searchDepth, f.st->maxDepth + 1) << name << ": searched to the end";
     } else {
       // Seen at the next poll, at most four tries on, each of which reaches one leaf.
-      EXPECT_LE(f.display.evaluations - f.display.evaluationsAtKey, 4) << c.name;
+      EXPECT_LE(f.display.evaluations - f.display.evaluationsAtKey, 4) << name;
     }
   }
   EXPECT_GT(helpers.taken, 0u) << "the helpers took part";

@@ -15,18 +15,7 @@
 #include "support/headless_platform.h"
 #include "support/positions/literal_chains.h"
 #include "support/positions/search_positions.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool slowBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool slowBuild = true;
-#else
-constexpr bool slowBuild = false;
-#endif
-#else
-constexpr bool slowBuild = false;
-#endif
+#include "support/slow_build.h"
 
 namespace velmox {
 namespace {
@@ -402,7 +391,8 @@ TEST(SearchDifferential, HelpersTakeMiddleGameMoves) {
     for (size_t k = 0; k < std::size(middle); ++k) {
       Outcome got = run(*starts[k], middle[k], false, {}, nullptr, 0, 0, 0, &helpers);
       got.sends = 0;
-      expectSame(alone[k], got, describe(middle[k]) + " on " + std::to_string(threads) + " threads");
+      expectSame(alone[k], got,
+                 describe(middle[k]) + " on " + std::to_string(threads) + " threads");
     }
     EXPECT_GT(helpers.taken, 0u) << threads << " threads";
   }

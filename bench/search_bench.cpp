@@ -12,8 +12,8 @@
 #include <string>
 #include <tuple>
 
-#include "ai/search.h"
-#include "ai/search_helpers.h"
+#include "ai/search/search.h"
+#include "ai/search/search_helpers.h"
 #include "engine/chains.h"
 #include "engine/moves.h"
 #include "reference/literal_search.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "ai/search.h"
-#include "ai/search_display.h"
+#include "ai/search/search.h"
+#include "ai/search/search_display.h"
 #include "platform/device/headless.h"
 #include "platform/pc/platform.h"
 #include "support/positions/search_positions.h"

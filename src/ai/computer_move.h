@@ -1,7 +1,7 @@
 // The computer's turn: search, the minimum think time, and the move made on the board.
 #pragma once
 
-#include "ai/search.h"
+#include "ai/search/search.h"
 
 namespace velmox {
 

@@ -1,7 +1,7 @@
 #include "reference/literal_search.h"
 
 #include "ai/evaluate.h"
-#include "ai/node_streams.h"
+#include "ai/search/node_streams.h"
 #include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"
 #include "engine/moves.h"

@@ -3,7 +3,7 @@
 // generator, then a stream of its own for each node, keyed by the moves that lead to it.
 #pragma once
 
-#include "ai/search.h"
+#include "ai/search/search.h"
 
 namespace velmox {
 

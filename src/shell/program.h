@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "ai/search_helpers.h"
-#include "ai/search_state.h"
+#include "ai/search/search_helpers.h"
+#include "ai/search/search_state.h"
 #include "engine/tables.h"
 #include "help/instructions.h"
 #include "platform/pc/platform.h"

@@ -1,7 +1,7 @@
 // The group scan behind the pre-leaf shortcuts, against plain floods of the board and the
 // chain search's own lists: what each way of scanning says of the groups, of the five-sets
 // they hold, and of the forced length one move away.
-#include "ai/shortcuts/edge_groups.h"
+#include "ai/shortcuts/groups/edge_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ai/shortcuts/five_sets.h"
-#include "ai/shortcuts/group_index.h"
-#include "ai/shortcuts/leaf_probe.h"
+#include "ai/shortcuts/fives/five_sets.h"
+#include "ai/shortcuts/groups/group_index.h"
+#include "ai/shortcuts/leaves/leaf_probe.h"
 #include "engine/chain_search/chain_search.h"
 #include "engine/chain_search/edge_flood.h"
 #include "engine/moves.h"

@@ -1,7 +1,7 @@
 // Far-apart five-sets, checked with plain floods of the board: each is a connected set of
 // five usable edges, each lies five steps or more from every other, and so no chain the
 // chain search lists meets two of them, also after moves that missed them.
-#include "ai/shortcuts/far_fives.h"
+#include "ai/shortcuts/fives/far_fives.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/shortcuts/leaf_probe.h"
+#include "ai/shortcuts/leaves/leaf_probe.h"
 #include "engine/chain_search/chain_search.h"
 #include "engine/moves.h"
 #include "support/positions/chain_positions.h"

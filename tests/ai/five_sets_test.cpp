@@ -1,7 +1,7 @@
 // The five-set families handed down the search, checked against the positions they speak
 // of: whenever a family says every move keeps a chain of five (or every two moves do), no
 // listed move, or pair of moves, may break it.
-#include "ai/shortcuts/five_sets.h"
+#include "ai/shortcuts/fives/five_sets.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "ai/search_steps.h"
-#include "ai/shortcuts/leaf_probe.h"
+#include "ai/search/search_steps.h"
+#include "ai/shortcuts/leaves/leaf_probe.h"
 #include "engine/chain_search/chain_search.h"
 #include "engine/moves.h"
 #include "support/positions/chain_positions.h"

@@ -1,14 +1,14 @@
 // The certificates behind the pre-leaf shortcut, checked against the positions they speak
 // of: whenever they say every move keeps a chain of five, no listed move may break it.
-#include "ai/shortcuts/pre_leaf.h"
+#include "ai/shortcuts/leaves/pre_leaf.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "ai/shortcuts/edge_groups.h"
-#include "ai/shortcuts/leaf_probe.h"
+#include "ai/shortcuts/groups/edge_groups.h"
+#include "ai/shortcuts/leaves/leaf_probe.h"
 #include "engine/chain_search/chain_search.h"
 #include "engine/moves.h"
 #include "support/positions/chain_positions.h"

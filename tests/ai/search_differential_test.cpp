@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ai/search.h"
-#include "ai/search_helpers.h"
+#include "ai/search/search.h"
+#include "ai/search/search_helpers.h"
 #include "engine/chains.h"
 #include "reference/literal_search.h"
 #include "support/headless_platform.h"

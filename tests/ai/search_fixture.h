@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ai/search.h"
+#include "ai/search/search.h"
 #include "engine/tables.h"
 #include "support/headless_platform.h"
 

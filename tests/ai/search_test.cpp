@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ai/computer_move.h"
-#include "ai/search_helpers.h"
+#include "ai/search/search_helpers.h"
 #include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"
 #include "engine/moves.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ai/search.h"
+#include "ai/search/search.h"
 #include "ai/thinking/thinking_lines.h"
 #include "engine/chains.h"
 #include "engine/moves.h"

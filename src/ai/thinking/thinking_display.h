@@ -2,8 +2,8 @@
 // diagnostics trace, and the questions of the key poll.
 #pragma once
 
-#include "ai/search_display.h"
-#include "ai/search_state.h"
+#include "ai/search/search_display.h"
+#include "ai/search/search_state.h"
 #include "ui/game_context.h"
 
 namespace velmox {

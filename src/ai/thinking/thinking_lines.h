@@ -2,7 +2,7 @@
 // the board drawing and the dialogs. Each writes in place and leaves colText set.
 #pragma once
 
-#include "ai/search_state.h"
+#include "ai/search/search_state.h"
 #include "ui/board_view.h"
 #include "ui/game_context.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "ai/search.h"
+#include "ai/search/search.h"
 #include "engine/chain_search/chain_search.h"
 #include "engine/chains.h"
 #include "engine/moves.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ai/search.h"
+#include "ai/search/search.h"
 #include "engine/chain_search/chain_search.h"
 #include "engine/moves.h"
 #include "engine/setup.h"

@@ -1,4 +1,4 @@
-#include "ai/shortcuts/group_memo.h"
+#include "ai/shortcuts/groups/group_memo.h"
 
 #include <algorithm>
 

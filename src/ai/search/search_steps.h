@@ -1,8 +1,8 @@
 // Steps the search and its exact shortcuts share.
 #pragma once
 
-#include "ai/node_streams.h"
-#include "ai/search.h"
+#include "ai/search/node_streams.h"
+#include "ai/search/search.h"
 #include "engine/chain_search/chain_search.h"
 #include "platform/pc/platform.h"
 

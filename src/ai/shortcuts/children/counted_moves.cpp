@@ -1,13 +1,13 @@
-#include "ai/shortcuts/counted_moves.h"
+#include "ai/shortcuts/children/counted_moves.h"
 
 #include <cstring>
 
-#include "ai/search_steps.h"
-#include "ai/shortcuts/far_fives.h"
-#include "ai/shortcuts/five_sets.h"
-#include "ai/shortcuts/leaf_probe.h"
-#include "ai/shortcuts/leaf_runs.h"
-#include "ai/shortcuts/pre_leaf.h"
+#include "ai/search/search_steps.h"
+#include "ai/shortcuts/fives/far_fives.h"
+#include "ai/shortcuts/fives/five_sets.h"
+#include "ai/shortcuts/leaves/leaf_probe.h"
+#include "ai/shortcuts/leaves/leaf_runs.h"
+#include "ai/shortcuts/leaves/pre_leaf.h"
 #include "engine/chain_search/chain_stream.h"
 #include "engine/chain_search/edge_bits.h"
 

@@ -2,7 +2,7 @@
 // child is sure to score 0 tries its moves after the first without listing them.
 #pragma once
 
-#include "ai/search.h"
+#include "ai/search/search.h"
 
 namespace velmox {
 

@@ -1,9 +1,9 @@
-#include "ai/shortcuts/far_fives.h"
+#include "ai/shortcuts/fives/far_fives.h"
 
-#include "ai/search_steps.h"
-#include "ai/shortcuts/edge_groups.h"
-#include "ai/shortcuts/five_sets.h"
-#include "ai/shortcuts/leaf_probe.h"
+#include "ai/search/search_steps.h"
+#include "ai/shortcuts/groups/edge_groups.h"
+#include "ai/shortcuts/fives/five_sets.h"
+#include "ai/shortcuts/leaves/leaf_probe.h"
 #include "engine/chain_search/edge_flood.h"
 
 namespace velmox {

@@ -1,9 +1,9 @@
-#include "ai/shortcuts/five_sets.h"
+#include "ai/shortcuts/fives/five_sets.h"
 
-#include "ai/search_steps.h"
-#include "ai/shortcuts/group_index.h"
-#include "ai/shortcuts/leaf_probe.h"
-#include "ai/shortcuts/pre_leaf.h"
+#include "ai/search/search_steps.h"
+#include "ai/shortcuts/groups/group_index.h"
+#include "ai/shortcuts/leaves/leaf_probe.h"
+#include "ai/shortcuts/leaves/pre_leaf.h"
 #include "engine/chain_search/edge_flood.h"
 
 namespace velmox {

@@ -1,8 +1,8 @@
-#include "ai/shortcuts/small_groups.h"
+#include "ai/shortcuts/groups/small_groups.h"
 
-#include "ai/search_steps.h"
-#include "ai/shortcuts/edge_groups.h"
-#include "ai/shortcuts/leaf_probe.h"
+#include "ai/search/search_steps.h"
+#include "ai/shortcuts/groups/edge_groups.h"
+#include "ai/shortcuts/leaves/leaf_probe.h"
 #include "engine/chain_search/chain_parts.h"
 #include "engine/chain_search/chain_search.h"
 

@@ -1,6 +1,6 @@
-#include "ai/shortcuts/leaf_probe.h"
+#include "ai/shortcuts/leaves/leaf_probe.h"
 
-#include "ai/shortcuts/five_sets.h"
+#include "ai/shortcuts/fives/five_sets.h"
 #include "engine/chain_search/chain_parts.h"
 #include "engine/chain_search/chain_search.h"
 #include "engine/chain_search/edge_bits.h"

@@ -2,7 +2,7 @@
 // the pre-leaf shortcuts that a node mostly inherits instead of finding afresh.
 #pragma once
 
-#include "ai/search.h"
+#include "ai/search/search.h"
 #include "engine/chain_search/edge_bits.h"
 
 namespace velmox {

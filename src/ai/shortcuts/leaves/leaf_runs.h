@@ -3,8 +3,8 @@
 // one large group.
 #pragma once
 
-#include "ai/search.h"
-#include "ai/shortcuts/group_index.h"
+#include "ai/search/search.h"
+#include "ai/shortcuts/groups/group_index.h"
 #include "engine/chain_search/edge_bits.h"
 
 namespace velmox {

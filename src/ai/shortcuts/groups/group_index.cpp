@@ -1,4 +1,4 @@
-#include "ai/shortcuts/group_index.h"
+#include "ai/shortcuts/groups/group_index.h"
 
 #include "engine/chain_search/chain_parts.h"
 

@@ -2,8 +2,8 @@
 // the chain lists, with the keyboard poll that can cut it short.
 #pragma once
 
-#include "ai/search_display.h"
-#include "ai/search_state.h"
+#include "ai/search/search_display.h"
+#include "ai/search/search_state.h"
 #include "ui/game_context.h"
 
 namespace velmox {

@@ -1,7 +1,7 @@
-#include "ai/shortcuts/leaf_runs.h"
+#include "ai/shortcuts/leaves/leaf_runs.h"
 
-#include "ai/search_steps.h"
-#include "ai/shortcuts/edge_groups.h"
+#include "ai/search/search_steps.h"
+#include "ai/shortcuts/groups/edge_groups.h"
 #include "engine/chain_search/edge_flood.h"
 
 namespace velmox {

@@ -1,7 +1,7 @@
 // Five-sets of one connected group lying so far apart that no move meets two of them.
 #pragma once
 
-#include "ai/search.h"
+#include "ai/search/search.h"
 #include "engine/chain_search/chain_index.h"
 #include "engine/chain_search/edge_bits.h"
 

@@ -1,8 +1,8 @@
-#include "ai/search_helpers.h"
+#include "ai/search/search_helpers.h"
 
 #include <chrono>
 
-#include "ai/search_steps.h"
+#include "ai/search/search_steps.h"
 #include "platform/pc/platform.h"
 
 namespace velmox {

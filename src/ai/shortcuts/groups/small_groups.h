@@ -3,7 +3,7 @@
 // the node is settled from the groups' sizes, its children and their leaves counted.
 #pragma once
 
-#include "ai/search.h"
+#include "ai/search/search.h"
 
 namespace velmox {
 

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "ai/shortcuts/group_index.h"
-#include "ai/shortcuts/group_memo.h"
+#include "ai/shortcuts/groups/group_index.h"
+#include "ai/shortcuts/groups/group_memo.h"
 #include "engine/chain_search/chain_stream.h"
 #include "engine/tables.h"
 #include "util/random.h"

@@ -1,7 +1,7 @@
 // The exact shortcut at a node whose children are leaves: the leaves counted, not visited.
 #pragma once
 
-#include "ai/search.h"
+#include "ai/search/search.h"
 #include "engine/chain_search/edge_bits.h"
 
 namespace velmox {

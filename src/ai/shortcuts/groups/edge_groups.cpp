@@ -1,7 +1,7 @@
-#include "ai/shortcuts/edge_groups.h"
+#include "ai/shortcuts/groups/edge_groups.h"
 
-#include "ai/shortcuts/five_sets.h"
-#include "ai/shortcuts/group_index.h"
+#include "ai/shortcuts/fives/five_sets.h"
+#include "ai/shortcuts/groups/group_index.h"
 #include "engine/chain_search/edge_flood.h"
 #include "engine/tables.h"
 

@@ -1,7 +1,7 @@
 // The connected groups of a board's usable edges as the pre-leaf certificates read them.
 #pragma once
 
-#include "ai/search_state.h"
+#include "ai/search/search_state.h"
 #include "engine/chain_search/edge_bits.h"
 #include "engine/tables.h"
 

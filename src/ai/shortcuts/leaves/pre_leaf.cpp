@@ -1,11 +1,11 @@
-#include "ai/shortcuts/pre_leaf.h"
+#include "ai/shortcuts/leaves/pre_leaf.h"
 
-#include "ai/search_steps.h"
-#include "ai/shortcuts/edge_groups.h"
-#include "ai/shortcuts/far_fives.h"
-#include "ai/shortcuts/five_sets.h"
-#include "ai/shortcuts/leaf_probe.h"
-#include "ai/shortcuts/leaf_runs.h"
+#include "ai/search/search_steps.h"
+#include "ai/shortcuts/groups/edge_groups.h"
+#include "ai/shortcuts/fives/far_fives.h"
+#include "ai/shortcuts/fives/five_sets.h"
+#include "ai/shortcuts/leaves/leaf_probe.h"
+#include "ai/shortcuts/leaves/leaf_runs.h"
 #include "engine/chain_search/edge_bits.h"
 #include "engine/chain_search/edge_flood.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "ai/search.h"
+#include "ai/search/search.h"
 
 namespace velmox {
 

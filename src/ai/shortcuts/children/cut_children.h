@@ -3,7 +3,7 @@
 // chains of five are sure to stay all the way down.
 #pragma once
 
-#include "ai/search.h"
+#include "ai/search/search.h"
 
 namespace velmox {
 

@@ -1,3 +1,3 @@
-#include "shell/program.h"
+#include "shell/run/program.h"
 
 int main(int argc, char** argv) { return velmox::runProgram(argc, argv); }

@@ -1,7 +1,7 @@
 // The fourteen trapped keys: F1 to F10 and the cursor keys, live at every moment of play.
 #pragma once
 
-#include "shell/program.h"
+#include "shell/run/program.h"
 
 namespace velmox {
 

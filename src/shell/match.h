@@ -2,7 +2,7 @@
 // the result and the tallies, and the exit sequence that saves what must survive.
 #pragma once
 
-#include "shell/program.h"
+#include "shell/run/program.h"
 
 namespace velmox {
 

@@ -12,7 +12,7 @@
 #include "program_fixture.h"
 #include "shell/function_keys.h"
 #include "shell/match.h"
-#include "shell/program.h"
+#include "shell/run/program.h"
 
 namespace velmox {
 namespace {

@@ -1,12 +1,12 @@
-#include "shell/options.h"
+#include "shell/run/options.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/pc/platform.h"
-#include "shell/program.h"
-#include "shell/startup.h"
+#include "shell/run/program.h"
+#include "shell/run/startup.h"
 
 namespace velmox {
 namespace {

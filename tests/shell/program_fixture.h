@@ -17,7 +17,7 @@
 #include "platform/sound/speaker.h"
 #include "shell/function_keys.h"
 #include "shell/panel/status_panel.h"
-#include "shell/program.h"
+#include "shell/run/program.h"
 
 namespace velmox::testing {
 

@@ -17,8 +17,8 @@
 #include "shell/files/saved_files.h"
 #include "shell/function_keys.h"
 #include "shell/match.h"
-#include "shell/program.h"
-#include "shell/startup.h"
+#include "shell/run/program.h"
+#include "shell/run/startup.h"
 
 namespace velmox {
 namespace {

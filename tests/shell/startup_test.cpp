@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "shell/run/startup.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "selfplay/game/checks.h"
 #include "shell/files/saved_files.h"
 #include "shell/match.h"
-#include "shell/program.h"
+#include "shell/run/program.h"
 #include "util/data_file.h"
 
 namespace velmox::selfplay {

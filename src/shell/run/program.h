@@ -9,7 +9,7 @@
 #include "engine/tables.h"
 #include "help/instructions.h"
 #include "platform/pc/platform.h"
-#include "shell/options.h"
+#include "shell/run/options.h"
 #include "ui/board_view.h"
 #include "ui/game_context.h"
 #include "util/random.h"

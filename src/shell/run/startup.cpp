@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "shell/run/startup.h"
 
 #include "shell/banner.h"
 #include "shell/files/saved_files.h"

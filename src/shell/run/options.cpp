@@ -1,4 +1,4 @@
-#include "shell/options.h"
+#include "shell/run/options.h"
 
 #include <cctype>
 #include <cstring>

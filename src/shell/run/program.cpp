@@ -1,4 +1,4 @@
-#include "shell/program.h"
+#include "shell/run/program.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 #include "shell/function_keys.h"
 #include "shell/match.h"
 #include "shell/panel/clocks.h"
-#include "shell/startup.h"
+#include "shell/run/startup.h"
 
 namespace velmox {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/program.h"
+#include "shell/run/program.h"
 
 namespace velmox {
 

@@ -58,36 +58,36 @@ std::filesystem::path defaultScratchParent() {
   return std::filesystem::temp_directory_path();
 }
 
-GameSpec specFor(const Options& o, int64_t game) {
-  GameSpec spec;
-  spec.game = game;
-  spec.seed = mix(mix(o.seed) ^ static_cast<uint64_t>(game));
+GameDeal dealFor(const Options& o, int64_t game) {
+  GameDeal deal;
+  deal.game = game;
+  deal.seed = mix(mix(o.seed) ^ static_cast<uint64_t>(game));
   // The size and levels from a stream of their own, so that the game's draws start at 0.
   Random r;
-  seedRandom(r, mix(spec.seed ^ 0x5e1f5e1f5e1f5e1full));
+  seedRandom(r, mix(deal.seed ^ 0x5e1f5e1f5e1f5e1full));
   if (o.rows == 0) {
     const int k = randomUpTo(r, 15) - 1;
-    spec.rows = 4 + k / 5;
-    spec.cols = 4 + k % 5;
+    deal.rows = 4 + k / 5;
+    deal.cols = 4 + k % 5;
   } else {
-    spec.rows = o.rows;
-    spec.cols = o.cols;
+    deal.rows = o.rows;
+    deal.cols = o.cols;
   }
   for (int side = 1; side <= 2; ++side)
-    spec.level[side] =
+    deal.level[side] =
         o.levels.lo[side] + randomUpTo(r, o.levels.hi[side] - o.levels.lo[side] + 1) - 1;
-  return spec;
+  return deal;
 }
 
-GameSpec specOf(const GameRecord& r) {
-  GameSpec spec;
-  spec.game = r.game;
-  spec.seed = r.seed;
-  spec.rows = r.rows;
-  spec.cols = r.cols;
-  spec.level[1] = r.level[1];
-  spec.level[2] = r.level[2];
-  return spec;
+GameDeal dealOf(const GameRecord& r) {
+  GameDeal deal;
+  deal.game = r.game;
+  deal.seed = r.seed;
+  deal.rows = r.rows;
+  deal.cols = r.cols;
+  deal.level[1] = r.level[1];
+  deal.level[2] = r.level[2];
+  return deal;
 }
 
 std::vector<std::string> replayDifferences(const GameRecord& recorded, const GameRecord& played) {
@@ -149,14 +149,14 @@ RunOutcome runGames(const RunSetup& setup, RunControl& control) {
       if (control.interrupts.load() >= 1) break;
       const int64_t i = next.fetch_add(1);
       if (i >= total) break;
-      const GameSpec spec = replaying ? specOf(setup.replay[i]) : specFor(o, o.from + i);
+      const GameDeal deal = replaying ? dealOf(setup.replay[i]) : dealFor(o, o.from + i);
       GameRecord r;
       try {
-        r = playGame(spec, setup.checks, root, setup.build);
+        r = playGame(deal, setup.checks, root, setup.build);
       } catch (const std::exception& e) {
         r = GameRecord{};
-        r.game = spec.game;
-        r.seed = spec.seed;
+        r.game = deal.game;
+        r.seed = deal.seed;
         r.faults.push_back(std::string("end: the runner failed on the game: ") + e.what());
       }
       std::lock_guard lock(mutex);

@@ -45,10 +45,10 @@ struct RunOutcome {
   RunFacts facts;
 };
 
-// The spec of new game number game: its seed from the run's seed and the number alone.
-GameSpec specFor(const Options& o, int64_t game);
-// The spec a record was played from.
-GameSpec specOf(const GameRecord& r);
+// The deal of new game number game: its seed from the run's seed and the number alone.
+GameDeal dealFor(const Options& o, int64_t game);
+// The deal a record was played from.
+GameDeal dealOf(const GameRecord& r);
 // How played differs from recorded, one line each; none when the same.
 std::vector<std::string> replayDifferences(const GameRecord& recorded, const GameRecord& played);
 

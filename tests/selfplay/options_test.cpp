@@ -73,7 +73,7 @@ TEST(Options, ABadLineIsOneLineNamingIt) {
   }
 }
 
-TEST(Options, AGamesSpecFollowsFromTheSeedAndItsNumberAlone) {
+TEST(Options, AGamesDealFollowsFromTheSeedAndItsNumberAlone) {
   Options o;
   o.seed = 5;
   o.levels = {{0, 1, 1}, {0, 6, 6}};
@@ -81,7 +81,7 @@ TEST(Options, AGamesSpecFollowsFromTheSeedAndItsNumberAlone) {
   std::set<uint64_t> seeds;
   std::set<int> levels;
   for (int64_t game = 1; game <= 400; ++game) {
-    const GameSpec a = specFor(o, game), b = specFor(o, game);
+    const GameDeal a = dealFor(o, game), b = dealFor(o, game);
     EXPECT_EQ(a.seed, b.seed);
     EXPECT_EQ(a.rows * 10 + a.cols, b.rows * 10 + b.cols);
     sizes.insert({a.rows, a.cols});
@@ -97,7 +97,7 @@ TEST(Options, AGamesSpecFollowsFromTheSeedAndItsNumberAlone) {
   EXPECT_EQ(levels.size(), 6u);
   Options other = o;
   other.seed = 6;
-  EXPECT_NE(specFor(other, 1).seed, specFor(o, 1).seed);
+  EXPECT_NE(dealFor(other, 1).seed, dealFor(o, 1).seed);
 }
 
 }  // namespace

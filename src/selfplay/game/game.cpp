@@ -33,8 +33,8 @@ uint64_t mix(uint64_t z) {
 // Watches the match: the checks around each move, and the end of the run after one game.
 class GameWatch : public MatchObserver {
  public:
-  GameWatch(const GameSpec& spec, const CheckPlan& plan, GameRecord& rec)
-      : spec_(spec), plan_(plan), rec_(rec) {}
+  GameWatch(const GameDeal& deal, const CheckPlan& plan, GameRecord& rec)
+      : deal_(deal), plan_(plan), rec_(rec) {}
 
   bool ended = false;
 
@@ -44,17 +44,17 @@ class GameWatch : public MatchObserver {
     const int turn = static_cast<int>(rec_.moves.size()) + 1;
     if (turn == 1) {
       rec_.firstSide = s.firstSide;
-      if (m.boardRows != spec_.rows || m.boardCols != spec_.cols)
+      if (m.boardRows != deal_.rows || m.boardCols != deal_.cols)
         fault("end: the game has " + std::to_string(m.boardRows) + "x" +
               std::to_string(m.boardCols) + " where it was set up as " +
-              std::to_string(spec_.rows) + "x" + std::to_string(spec_.cols));
+              std::to_string(deal_.rows) + "x" + std::to_string(deal_.cols));
       // Both sides to the computer, as F3 and F4 would; the questions took the keyboard.
       s.playerType[1] = s.playerType[2] = 2;
     }
     checkCounters(s, m, turn);
     expect(checkScores(m, m.gameBoard, *scratch_), turn);
     // As F7 and F8 would between moves: the search reads the level when it starts.
-    s.level = static_cast<int16_t>(spec_.level[m.sideToMove]);
+    s.level = static_cast<int16_t>(deal_.level[m.sideToMove]);
     *before_ = m;
     rngBefore_ = g.rng;
     settingsBefore_ = s;
@@ -66,7 +66,7 @@ class GameWatch : public MatchObserver {
     Settings& s = g.settings;
     Model& m = g.model;
     const int turn = static_cast<int>(rec_.moves.size()) + 1;
-    const bool injecting = plan_.injectGame == spec_.game && plan_.injectMove == turn;
+    const bool injecting = plan_.injectGame == deal_.game && plan_.injectMove == turn;
     if (injecting && plan_.inject == InjectedFault::illegalMove) breakChain(m);
 
     MoveEntry entry;
@@ -81,8 +81,8 @@ class GameWatch : public MatchObserver {
     expect(checkSavedGame(s, m, g.folder,
                           injecting && plan_.inject == InjectedFault::savedGameField, *scratch_),
            turn);
-    const int level = spec_.level[entry.side];
-    if (level <= 4 && sampledMove(spec_.seed, turn, plan_.sampleEvery)) {
+    const int level = deal_.level[entry.side];
+    if (level <= 4 && sampledMove(deal_.seed, turn, plan_.sampleEvery)) {
       ++rec_.sampled;
       const SearchOutcome want = literalSearch(*before_, rngBefore_, settingsBefore_, level);
       const SearchOutcome got{m.pendingMove, g.search.chosenScore, g.search.evalCount,
@@ -177,7 +177,7 @@ class GameWatch : public MatchObserver {
     }
   }
 
-  const GameSpec& spec_;
+  const GameDeal& deal_;
   const CheckPlan& plan_;
   GameRecord& rec_;
   std::unique_ptr<Model> before_ = std::make_unique<Model>();
@@ -194,18 +194,18 @@ bool sampledMove(uint64_t seed, int move, int every) {
          mix(seed ^ mix(static_cast<uint64_t>(move))) % static_cast<uint64_t>(every) == 0;
 }
 
-GameRecord playGame(const GameSpec& spec, const CheckPlan& plan,
+GameRecord playGame(const GameDeal& deal, const CheckPlan& plan,
                     const std::filesystem::path& scratchRoot, uint64_t build) {
   GameRecord rec;
-  rec.game = spec.game;
-  rec.seed = spec.seed;
+  rec.game = deal.game;
+  rec.seed = deal.seed;
   rec.build = build;
-  rec.rows = spec.rows;
-  rec.cols = spec.cols;
-  rec.level[1] = spec.level[1];
-  rec.level[2] = spec.level[2];
+  rec.rows = deal.rows;
+  rec.cols = deal.cols;
+  rec.level[1] = deal.level[1];
+  rec.level[2] = deal.level[2];
 
-  const std::filesystem::path folder = scratchRoot / ("game-" + std::to_string(spec.game));
+  const std::filesystem::path folder = scratchRoot / ("game-" + std::to_string(deal.game));
   std::error_code error;
   if (!std::filesystem::create_directory(folder, error)) {
     rec.faults.push_back("files: no folder for the game: " + error.message());
@@ -215,7 +215,7 @@ GameRecord playGame(const GameSpec& spec, const CheckPlan& plan,
   {
     auto backend = std::make_unique<platform::HeadlessBackend>();
     auto g = std::make_unique<Program>();
-    GameWatch watch(spec, plan, rec);
+    GameWatch watch(deal, plan, rec);
     g->folder = folder.string();
     g->observer = &watch;
     platform::initPlatform(g->platform, *backend);
@@ -230,15 +230,15 @@ GameRecord playGame(const GameSpec& spec, const CheckPlan& plan,
     // The shortest pause: it costs only virtual time, but every pass of a wait costs a
     // little real time, which would be counted as thinking.
     s.pauseSeconds = 0.1f;
-    seedRandom(g->rng, spec.seed);
+    seedRandom(g->rng, deal.seed);
     s.firstSide = static_cast<int16_t>(randomUpTo(g->rng, 2));
     armHandlers(*g);
     settingsFile(FileMode::read, s, g->folder);
     s.playerType[1] = s.playerType[2] = 1;
 
     // The set-up questions answered at the keyboard, each well after it is asked.
-    const char keys[] = {static_cast<char>('0' + spec.rows), static_cast<char>('0' + spec.cols),
-                         static_cast<char>('0' + spec.level[1])};
+    const char keys[] = {static_cast<char>('0' + deal.rows), static_cast<char>('0' + deal.cols),
+                         static_cast<char>('0' + deal.level[1])};
     for (int i = 0; i < 3; ++i) backend->pressKey(std::string_view(&keys[i], 1), 10.0 * (i + 1));
     backend->pushQuit(stuckAfterSeconds);
 

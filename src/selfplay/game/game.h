@@ -10,7 +10,8 @@
 
 namespace velmox::selfplay {
 
-struct GameSpec {
+// What a game is dealt before it starts: its number, its seed, the board and the levels.
+struct GameDeal {
   int64_t game = 1;
   uint64_t seed = 0;
   int rows = 4, cols = 4;
@@ -29,7 +30,7 @@ struct CheckPlan {
 };
 
 // scratchRoot: an existing folder; the game's own folder is made in it and removed after.
-GameRecord playGame(const GameSpec& spec, const CheckPlan& plan,
+GameRecord playGame(const GameDeal& deal, const CheckPlan& plan,
                     const std::filesystem::path& scratchRoot, uint64_t build);
 
 // Whether move (from 1) of the game with this seed is sampled: the same in every run.

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cmath>
 
 #include "ai/computer_move.h"
@@ -25,8 +24,7 @@ bool chooseComputerMove(Search& s, BoardState& board) {
   for (;;) {
     const double elapsed = std::fabs(platform::timeOfDay(g.p) - st.searchStart);
     if (st.searchInterrupted || g.p.quitPending || elapsed >= g.s.pauseSeconds) break;
-    const double left = std::max(g.s.pauseSeconds - elapsed, platform::secondsToNextTick(g.p));
-    platform::idleWaitUntil(g.p, g.p.backend->monotonic() + left);
+    platform::idleWaitSeconds(g.p, g.s.pauseSeconds - elapsed);
   }
   st.searchInterrupted = 0;
   if (g.m.pendingMove[0] == 0) {

@@ -188,10 +188,8 @@ void waitForNextGame(Program& g) {
       remaining = 0;
     }
     if (s.quitRequested) exitProgram(g);
-    // Woken when the number shown changes, or the tick's next step when that is sooner.
-    const double untilChange =
-        std::max(std::min(remaining, remaining - (count - 0.5)), platform::secondsToNextTick(p));
-    if (remaining > 0) platform::idleWaitUntil(p, p.backend->monotonic() + untilChange);
+    // Woken when the number shown changes.
+    if (remaining > 0) platform::idleWaitSeconds(p, std::min(remaining, remaining - (count - 0.5)));
   }
   mouseHide(g.game);
 }

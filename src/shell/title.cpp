@@ -22,8 +22,7 @@ void spinnerStep(platform::Platform& p, Random& rng, bool colorMode, Spinner& s)
   platform::printChar(p.screen, spinnerFrames[s.frame]);
   platform::locate(p.screen, p.screen.cursorRow, p.screen.cursorCol - 1);
   const double tick = platform::timeOfDay(p);
-  while (platform::timeOfDay(p) == tick && !p.quitPending)
-    platform::idleWaitUntil(p, p.backend->monotonic() + platform::secondsToNextTick(p));
+  while (platform::timeOfDay(p) == tick && !p.quitPending) platform::idleWaitSeconds(p, 0);
 }
 
 }  // namespace

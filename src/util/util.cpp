@@ -1,6 +1,5 @@
 #include "util/util.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -67,11 +66,7 @@ void waitSeconds(platform::Platform& p, double seconds) {
     // The absolute difference ends a pause that runs across midnight at once.
     const double elapsed = std::fabs(platform::timeOfDay(p) - start);
     if (elapsed >= seconds || p.quitPending) return;
-    // Woken at midnight too, where the difference jumps and the pause ends.
-    const double toMidnight = 86400.0 - platform::timeOfDay(p);
-    const double left =
-        std::max(std::min(seconds - elapsed, toMidnight), platform::secondsToNextTick(p));
-    platform::idleWaitUntil(p, p.backend->monotonic() + left);
+    platform::idleWaitSeconds(p, seconds - elapsed);
   }
 }
 

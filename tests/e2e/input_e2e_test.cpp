@@ -21,13 +21,13 @@
 namespace velmox {
 namespace {
 
-using testing::answer;
 using testing::atPrompt;
 using testing::lineStart;
 using testing::pause;
 using testing::quitWithF1;
 using testing::ShownBoard;
 using testing::startFourByFourAtLevelOne;
+using testing::startGame;
 using testing::TmuxSession;
 using testing::waitFor;
 using testing::whiteLine;
@@ -456,12 +456,7 @@ void duringADialog(TmuxSession& s) {
 // The largest board at level 9 and both sides played by the computer, which searches long
 // over each move; its progress shows while it does.
 void duringTheSearch(TmuxSession& s) {
-  ASSERT_TRUE(s.waitForText("PRESS SPACE BAR TO BEGIN-")) << s.capture();
-  pause(300);
-  s.sendKey("Space");
-  answer(s, "NO. OF BOARD ROWS (4,5,6)?", "6");
-  answer(s, "NO. OF BOARD COLS (4,5,6,7,8)?", "8");
-  answer(s, "DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "9");
+  ASSERT_NO_FATAL_FAILURE(startGame(s, "6", "8", "9"));
   ASSERT_TRUE(s.waitForText("F3:WHITE=KBD")) << s.capture();
   s.sendKey("F3");
   ASSERT_TRUE(s.waitForText("F3:WHITE=CMP")) << s.capture();

@@ -172,6 +172,13 @@ void idleWait(Platform& p) {
   idleWaitUntil(p, std::numeric_limits<double>::infinity());
 }
 
+void idleWaitSeconds(Platform& p, double seconds) {
+  // Woken at midnight too, where a difference of two times of day jumps.
+  const double toMidnight = 86400.0 - timeOfDay(p);
+  const double left = std::max(std::min(seconds, toMidnight), secondsToNextTick(p));
+  idleWaitUntil(p, p.backend->monotonic() + left);
+}
+
 void idleWaitUntil(Platform& p, double due) {
   pump(p, 0);
   dispatch(p);

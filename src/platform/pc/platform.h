@@ -120,6 +120,9 @@ void serviceEventsNow(Platform& p);
 // its virtual clock instead).
 void idleWait(Platform& p);
 void idleWaitUntil(Platform& p, double due);
+// The same, due after seconds of the tick-quantised clock (or at midnight, if sooner): at
+// least until its next tick, so that a wait measured in timeOfDay wakes once it has moved.
+void idleWaitSeconds(Platform& p, double seconds);
 // A quit from the device, as quitTrap's handler would take it: once that key is live.
 constexpr double quitGraceSeconds = 0.5;
 

@@ -1,6 +1,5 @@
 #include "platform/terminal/signals.h"
 
-#include <curses.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -77,11 +76,6 @@ void appendReset(const char* s) {
   }
 }
 
-const char* capability(const char* name) {
-  char* s = tigetstr(const_cast<char*>(name));
-  return s == reinterpret_cast<char*>(-1) ? nullptr : s;
-}
-
 }  // namespace
 
 void installSignals() {
@@ -120,7 +114,7 @@ void clearSignalFlags() {
   signalState.resized = 0;
 }
 
-void buildResetString() {
+void buildResetString(const char* (*capability)(const char* name)) {
   signalState.resetLength = 0;
   appendReset("\033[?1003l\033[?1002l\033[?1000l\033[?1006l");
   const char* sgr0 = capability("sgr0");

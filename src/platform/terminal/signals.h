@@ -32,8 +32,8 @@ void restoreSignals();
 void clearSignalFlags();
 
 // The string that gives the terminal back (mouse modes off, colours, cursor, keypad,
-// alternate screen), from the terminal's description; needs the description loaded.
-void buildResetString();
+// alternate screen), from the terminal's description as capability reads it.
+void buildResetString(const char* (*capability)(const char* name));
 // Sends it and restores the saved settings, at most once per taking of the terminal;
 // async-signal-safe.
 void restoreTerminalNow();

@@ -159,7 +159,7 @@ bool TerminalBackend::start(std::string& error) {
     error = "the terminal type \"" + printable(std::getenv("TERM")) + "\" cannot place the cursor";
     return false;
   }
-  buildResetString();
+  buildResetString(capability);
   signalState.active = 1;
   catchTermination();
   open_ = true;

@@ -108,13 +108,17 @@ void quitWithF1(TmuxSession& s) {
   EXPECT_EQ(s.exitStatus(), 0);
 }
 
-void startFourByFourAtLevelOne(TmuxSession& s) {
+void startGame(TmuxSession& s, const char* rows, const char* cols, const char* level) {
   ASSERT_TRUE(s.waitForText("PRESS SPACE BAR TO BEGIN-")) << s.capture();
   pause(300);
   s.sendKey("Space");
-  answer(s, "NO. OF BOARD ROWS (4,5,6)?", "4");
-  answer(s, "NO. OF BOARD COLS (4,5,6,7,8)?", "4");
-  answer(s, "DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1");
+  answer(s, "NO. OF BOARD ROWS (4,5,6)?", rows);
+  answer(s, "NO. OF BOARD COLS (4,5,6,7,8)?", cols);
+  answer(s, "DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", level);
+}
+
+void startFourByFourAtLevelOne(TmuxSession& s) {
+  startGame(s, "4", "4", "1");
 }
 
 }  // namespace velmox::testing

@@ -51,6 +51,9 @@ bool resultShown(TmuxSession& s);
 void answer(TmuxSession& s, const char* question, const char* key);
 // F1 and "y": the program ends with status 0.
 void quitWithF1(TmuxSession& s);
+// Past the title into a game of that size and level, each answer typed once its question
+// is up.
+void startGame(TmuxSession& s, const char* rows, const char* cols, const char* level);
 // Past the title into a 4 x 4 game at level 1.
 void startFourByFourAtLevelOne(TmuxSession& s);
 

@@ -1,8 +1,10 @@
 #include "selfplay/game/checks.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <type_traits>
 
 #include "ai/search/search.h"
 #include "engine/chain_search/chain_search.h"
@@ -28,23 +30,11 @@ std::string chainText(const Model& m, const MoveRecord& chain) {
   return text;
 }
 
-template <typename T, size_t N>
-bool same(const T (&a)[N], const T (&b)[N]) {
-  for (size_t i = 0; i < N; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-template <typename T, size_t N, size_t M>
-bool same(const T (&a)[N][M], const T (&b)[N][M]) {
-  for (size_t i = 0; i < N; ++i)
-    if (!same(a[i], b[i])) return false;
-  return true;
-}
-template <typename T, size_t N, size_t M, size_t K>
-bool same(const T (&a)[N][M][K], const T (&b)[N][M][K]) {
-  for (size_t i = 0; i < N; ++i)
-    if (!same(a[i], b[i])) return false;
-  return true;
+// Tables of plain integers, of any shape: equal when every entry is.
+template <typename Table>
+bool same(const Table& a, const Table& b) {
+  static_assert(std::has_unique_object_representations_v<Table>);  // no padding
+  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 }  // namespace

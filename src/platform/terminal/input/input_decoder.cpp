@@ -48,6 +48,14 @@ bool threeNumbers(const uint8_t* s, int n, int out[3]) {
   return k == 2 && digits;
 }
 
+// A character's code page 437 code as a key, or 0. Codes below 32 (and 127) are glyphs of
+// the screen's character set, but as keys they are controls: a typed or pasted "←" or "♥"
+// must not be Esc or Ctrl-C.
+uint8_t characterKey(char32_t codePoint) {
+  const uint8_t cp = unicodeToCp437(codePoint);
+  return cp < 32 || cp == 127 ? 0 : cp;
+}
+
 int16_t cellNumber(int n) {
   return static_cast<int16_t>(n < 0 ? 0 : n > 9999 ? 9999 : n);
 }
@@ -310,7 +318,7 @@ void InputDecoder::ground(uint8_t b) {
   } else if (b >= 0x80) {
     if (options_.utf8) {
       startUtf8(b, false);
-    } else if (const uint8_t cp = unicodeToCp437(b); cp != 0) {
+    } else if (const uint8_t cp = characterKey(b); cp != 0) {
       emitKey(cp);
     }
   } else if (b == 0x7F) {
@@ -356,7 +364,7 @@ void InputDecoder::continueUtf8(uint8_t b) {
   const bool invalid =
       overlong || (codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF) || codePoint_ > 0x10FFFF;
   if (invalid || utf8Alt_) return;
-  if (const uint8_t cp = unicodeToCp437(codePoint_); cp != 0) emitKey(cp);
+  if (const uint8_t cp = characterKey(codePoint_); cp != 0) emitKey(cp);
 }
 
 }  // namespace velmox::platform

@@ -13,7 +13,7 @@
 //   after each report, kept exact from the presses and releases; a report that says no
 //   button is held clears them all.
 // - UTF-8 characters become their code page 437 codes; what is not valid UTF-8, or has no
-//   such code, is dropped.
+//   such code, or only one that is a control key (the arrow and face glyphs), is dropped.
 // Nothing here touches the terminal: the time of each read is passed in.
 #pragma once
 

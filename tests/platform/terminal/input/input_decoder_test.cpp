@@ -95,6 +95,10 @@ const Case cases[] = {
      "\xE2\x82\xAC"
      "a",
      "a"},
+    {"glyphs whose codes are control keys are dropped: no Esc, Ctrl-C or Ctrl-Z from text",
+     "\xE2\x86\x90\xE2\x99\xA5\xE2\x86\x92\xE2\x8C\x82"
+     "q",
+     "q"},
     {"invalid UTF-8 is dropped, the next byte kept", "\xC3(\xFF\xE0\x80\xAF\xED\xA0\x80z", "( z"},
     {"a lone Esc after the delay", "\033", "#27"},
     {"Alt with a letter or digit is its extended key", "\033N\033n\0331\033.", "x31 x31 x78"},
